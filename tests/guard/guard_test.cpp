@@ -1,0 +1,78 @@
+#include <csignal>
+
+#include "fpu_test.h"
+
+using Guard = FpuTest;
+
+TEST_F(Guard, CatchesAnUnmaskedInvalidOperationWithItsCause) {
+    GuardTrap trap{};
+    const bool trapped = guarded(
+        [] {
+            tenreal_loadcw(0x0320);
+            Ext80 m = tt::ext(0xBFFF, 0x8000000000000000ull);  // -1
+            asm volatile("fldt %0\n\tfsqrt\n\tfstp %%st(0)\n\tfwait" ::"m"(m));
+        },
+        &trap);
+    ASSERT_TRUE(trapped);
+    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+    EXPECT_EQ(trap.flags, 0x01u);
+    EXPECT_EQ(trap.control & 0x1F3F, 0x0320);
+    EXPECT_EQ(tt::fpu_control(), 0x037F);  // left initialised
+    EXPECT_EQ(tt::fpu_status(), 0);
+}
+
+TEST_F(Guard, BodyThatDoesNotTrapReturnsNormally) {
+    int ran = 0;
+    EXPECT_FALSE(guarded([&] { ran = 1; }));
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(Guard, DecliningFilterPassesTheTrapToTheEnclosingRegion) {
+    GuardTrap outer{};
+    int inner_asked = 0;
+    auto decline = [](const GuardTrap *, void *ctx) {
+        ++*static_cast<int *>(ctx);
+        return 0;
+    };
+    const bool trapped = guarded(
+        [&] {
+            GuardTrap inner{};
+            guarded([] { tenreal_loadcw(0x0320); tenreal_raise_exception(0x04, 0); }, &inner, decline,
+                    &inner_asked);
+            ADD_FAILURE() << "inner region should not resume";
+        },
+        &outer);
+    EXPECT_TRUE(trapped);
+    EXPECT_EQ(inner_asked, 1);
+    EXPECT_EQ(outer.causes, GUARD_CAUSE_ZERODIVIDE);
+}
+
+TEST_F(Guard, TellsATrapInsideTheLibraryFromOneInTheCaller) {
+    GuardTrap inside{}, outside{};
+    // tenreal_loadcw waits inside the call; tenreal_loadcw2 leaves the trap
+    // to the caller's next waiting instruction.
+    ASSERT_TRUE(guarded([] { tenreal_raise_exception(0x01, 0); tenreal_loadcw(0x0320); }, &inside));
+    ASSERT_TRUE(guarded(
+        [] {
+            tenreal_raise_exception(0x01, 0);
+            tenreal_loadcw2(0x0320);
+            asm volatile("fwait");
+        },
+        &outside));
+    EXPECT_TRUE(guard_trap_in_module_of(&inside, reinterpret_cast<const void *>(&tenreal_loadcw)));
+    EXPECT_FALSE(guard_trap_in_module_of(&outside, reinterpret_cast<const void *>(&tenreal_loadcw)));
+}
+
+TEST_F(Guard, IntegerDivideFaultIsNotTaken) {
+    // A SIGFPE that is not a floating-point fault reaches the default
+    // disposition: the child dies by the signal.
+    EXPECT_EXIT(
+        {
+            guarded([] {
+                int n = 1, zero = 0;
+                asm volatile("cltd\n\tidivl %1" : "+a"(n) : "r"(zero) : "edx");
+            });
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGFPE), "");
+}
