@@ -5,7 +5,7 @@ set -euo pipefail
 lib=$1 header=$2
 want=$(grep -oE '^TENREAL_API [^(]*\b(tenreal_[A-Za-z0-9_]+|tnr_const_[A-Za-z0-9_]+)\b' "$header" \
        | grep -oE '(tenreal_[A-Za-z0-9_]+|tnr_const_[A-Za-z0-9_]+)$' | sort -u)
-have=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -vE '^(_init|_fini|_edata|_end|__bss_start)$' | sort -u)
+have=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -vE '^(_init|_fini|_edata|_end|__bss_start|__odr_asan\..*)$' | sort -u)
 if [ "$want" != "$have" ]; then
   echo "exported symbols differ from the header (< header only, > library only):"
   diff <(echo "$want") <(echo "$have") || true
