@@ -314,6 +314,68 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 
 /* ---- integer and double conversions ---- */
 
+/*
+ * Integer and double conversions.  64-bit integers and doubles are passed by
+ * value.  None of these screens NaNs: the unit's rules apply.
+ */
+
+/* Exact loaders: dst = v; returns dst.  The integer loaders raise nothing.
+ * tenreal_doubleto raises denormal operand for a denormal double (which
+ * becomes a normal Ext80) and invalid for a signalling NaN, which arrives
+ * quieted; a quiet NaN keeps its payload in the top significand bits. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_longto(int32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ulongto(uint32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int64to(int64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_uint64to(uint64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_doubleto(double v, Ext80 *dst);
+
+/* x narrowed to a double by the x87 double store: correctly rounded (0 ulp)
+ * under the caller's rounding control; overflow (infinity or the largest
+ * double, by the rounding direction) with precision, underflow for a tiny
+ * result, precision when inexact, denormal operand, invalid for a
+ * signalling NaN (returned quieted) or an unsupported encoding.  On x86-64
+ * the store happens inside the call, followed by a wait, and the double is
+ * returned in xmm0; on 32-bit x86 the value is returned unrounded on top of
+ * the x87 stack, the platform's place for it, and the narrowing (with its
+ * flags) happens where the caller stores it. */
+TENREAL_API double TENREAL_CALL tenreal_todouble(const Ext80 *x);
+
+/* x rounded to an integer under the caller's rounding control by the x87
+ * integer store.  A NaN, an infinity, an unsupported encoding or a rounded
+ * value outside the range raises invalid and gives the integer indefinite
+ * (0x80000000 / 0x8000000000000000) while invalid is masked; precision for a
+ * non-integral x; denormal operand.  The call ends with a wait, so an
+ * exception the caller unmasked is delivered inside it. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64(const Ext80 *x);
+
+/* x truncated toward zero (whatever the caller's rounding control) to an
+ * unsigned integer, with the x87 signed store and wrap-around.  With t the
+ * truncated value and N = 32 (64):
+ *   2^(N-1) <= t < 2^N        -> t
+ *   -2^(N-1) <= t < 2^(N-1)   -> t modulo 2^N (so -1.0 gives all ones)
+ *   t >= 2^N, +infinity, NaN  -> 0 with invalid
+ *   t < -2^(N-1), -infinity   -> 2^(N-1) with invalid
+ * The compare with 2^(N-1) runs under the caller's control word (invalid for
+ * a NaN or an unsupported encoding); the store inside a window with every
+ * exception masked, after which the caller's word is reloaded and waited on,
+ * so an exception the caller unmasked (invalid, precision, denormal) is
+ * delivered at the end of the call. */
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64(const Ext80 *x);
+
+/* Saturating: x truncated toward zero and clamped to the target range.
+ * NaNs, unsupported encodings and denormals give 0; +infinity the maximum;
+ * -infinity the minimum (0 for the unsigned ones); a negative value of an
+ * unsigned target gives 0.  Never raises: on return every exception flag is
+ * clear (also those set before the call) and the caller's control word is in
+ * force.  A pending unmasked exception from before the call is delivered on
+ * entry, when the caller's control word is read. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong_s(const Ext80 *x);
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong_s(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64_s(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64_s(const Ext80 *x);
+
 /* ---- packed BCD ---- */
 
 /* ---- 64- and 128-bit integers ---- */
