@@ -18,23 +18,44 @@ constexpr uint64_t kInt = 0x8000000000000000ull;
 Ext80 v(long double x) { return tt::from_ld(x); }  // exact for the literals used here
 Ext80 garbage() { return ext(0x1234, 0x5555555555555555ull); }
 
-__int128 index_of(const Ext80 &x) {
-    const unsigned e = tt::se_of(x) & 0x7FFF;
+// An index as e * 2^63 + l with 0 <= l < 2^63 (e may be negative), which
+// fits no machine integer but orders and steps simply.
+struct Index {
+    int64_t e;
+    uint64_t l;
+    bool operator==(const Index &o) const { return e == o.e && l == o.l; }
+    bool operator<(const Index &o) const { return e < o.e || (e == o.e && l < o.l); }
+};
+
+constexpr uint64_t kLow = kInt - 1;
+
+Index negated(Index i) {
+    if (i.l == 0) return {-i.e, 0};
+    return {-i.e - 1, kInt - i.l};
+}
+
+Index plus(Index i, int d) {  // d in [-2, 2]
+    for (; d > 0; --d) i = (i.l == kLow) ? Index{i.e + 1, 0} : Index{i.e, i.l + 1};
+    for (; d < 0; ++d) i = (i.l == 0) ? Index{i.e - 1, kLow} : Index{i.e, i.l - 1};
+    return i;
+}
+
+Index index_of(const Ext80 &x) {
+    const int64_t e = tt::se_of(x) & 0x7FFF;
     const uint64_t s = tt::sig_of(x);
     // exponent 0: the significand itself (a pseudo-denormal lands where the
     // normal number of the same value is)
-    const __int128 mag = e == 0 ? static_cast<__int128>(s)
-                                : (static_cast<__int128>(e) << 63) + static_cast<__int128>(s & ~kInt);
-    return (tt::se_of(x) & 0x8000) ? -mag : mag;
+    const Index mag = e == 0 ? Index{static_cast<int64_t>(s >> 63), s & kLow} : Index{e, s & kLow};
+    return (tt::se_of(x) & 0x8000) ? negated(mag) : mag;
 }
 
-Ext80 from_index(__int128 i, bool negative_zero) {
-    if (i == 0) return ext(negative_zero ? 0x8000 : 0, 0);
-    const uint16_t sign = i < 0 ? 0x8000 : 0;
-    const __int128 mag = i < 0 ? -i : i;
-    const uint16_t e = static_cast<uint16_t>(mag >> 63);
-    const uint64_t low = static_cast<uint64_t>(mag) & ~kInt;
-    return ext(static_cast<uint16_t>(sign | e), e ? (low | kInt) : low);
+Ext80 from_index(Index i, bool negative_zero) {
+    if (i == Index{0, 0}) return ext(negative_zero ? 0x8000 : 0, 0);
+    const bool negative = i.e < 0;
+    const Index mag = negative ? negated(i) : i;
+    const uint16_t sign = negative ? 0x8000 : 0;
+    const uint16_t e = static_cast<uint16_t>(mag.e);
+    return ext(static_cast<uint16_t>(sign | e), e ? (mag.l | kInt) : mag.l);
 }
 
 bool is_denormal_operand(const Ext80 &x) { return (tt::se_of(x) & 0x7FFF) == 0 && tt::sig_of(x) != 0; }
@@ -86,14 +107,14 @@ TEST_F(NextAfter, RandomOperandsStepToTheNextEncoding) {
         do x = ops.any(); while (tenreal_isnan(&x) || tenreal_isunsupport(&x));
         do y = (i % 2) ? ops.any() : x; while (tenreal_isnan(&y) || tenreal_isunsupport(&y));
         if (i % 2 == 0) {  // y a few encodings away from x: the close calls
-            const __int128 j = index_of(x) + static_cast<__int128>(ops.bits() % 5) - 2;
-            if (j > -(static_cast<__int128>(0x7FFF) << 63) && j < (static_cast<__int128>(0x7FFF) << 63))
-                y = from_index(j, false);
+            const Index j = plus(index_of(x), static_cast<int>(ops.bits() % 5) - 2);
+            const Index inf = {0x7FFF, 0};
+            if (negated(inf) < j && j < inf) y = from_index(j, false);
         }
-        const __int128 ix = index_of(x), iy = index_of(y);
+        const Index ix = index_of(x), iy = index_of(y);
         Ext80 expected;
         if (ix == iy) expected = x;
-        else expected = from_index(ix + (iy > ix ? 1 : -1), tt::se_of(x) & 0x8000);
+        else expected = from_index(plus(ix, ix < iy ? 1 : -1), tt::se_of(x) & 0x8000);
         for (uint16_t cw : tc::kModes) {
             tt::fpu_load_control(cw);
             Ext80 dst;

@@ -23,7 +23,7 @@ const Ext80 kTenTo4000 = ext(0x3FFF + 63 + 13224, 0xD1BA8323FE558C61ull);
 
 struct Exact {
     bool negative;
-    unsigned __int128 magnitude;  // times 2^scale
+    uint64_t magnitude;  // times 2^scale
     int scale;
 };
 
@@ -31,35 +31,31 @@ int unbiased_scale(const Ext80 &x) { return (tt::se_of(x) & 0x7FFF) - 16383 - 63
 
 // The remainder of two finite normal numbers, exactly.
 Exact exact_remainder(const Ext80 &a, const Ext80 &b, bool nearest) {
-    const unsigned __int128 A = tt::sig_of(a), B = tt::sig_of(b);
+    const uint64_t A = tt::sig_of(a), B = tt::sig_of(b);
     const bool neg = tt::se_of(a) & 0x8000;
     const int k = unbiased_scale(a) - unbiased_scale(b);
     if (k < 0) {
         // |a| < |b|; with k = -1 the quotient may round up to 1.
-        if (nearest && k == -1 && A > B) return {!neg, 2 * B - A, unbiased_scale(a)};
+        if (nearest && k == -1 && A > B) return {!neg, B - (A - B), unbiased_scale(a)};
         return {neg, A, unbiased_scale(a)};
     }
-    unsigned __int128 r = A % B;
+    uint64_t r = A % B;
     bool odd = (A / B) & 1;
-    for (int i = 0; i < k; ++i) {
+    for (int i = 0; i < k; ++i) {  // r = 2r mod B, the bit shifted out included
+        const bool carry = r >> 63;
         r <<= 1;
-        odd = r >= B;
+        odd = carry || r >= B;
         if (odd) r -= B;
     }
-    if (nearest && (2 * r > B || (2 * r == B && odd))) return {!neg, B - r, unbiased_scale(b)};
+    if (nearest && (r > B - r || (r == B - r && odd))) return {!neg, B - r, unbiased_scale(b)};
     return {neg, r, unbiased_scale(b)};
 }
 
 Ext80 to_ext(const Exact &e) {
     const uint16_t sign = e.negative ? 0x8000 : 0;
     if (e.magnitude == 0) return ext(sign, 0);
-    unsigned __int128 m = e.magnitude;
-    int scale = e.scale;
-    while (m >> 64) {  // never inexact here: the remainder fits
-        m >>= 1;
-        ++scale;
-    }
-    uint64_t s = static_cast<uint64_t>(m);
+    uint64_t s = e.magnitude;
+    const int scale = e.scale;
     int biased = scale + 16383 + 63;
     while (!(s >> 63) && biased > 1) {
         s <<= 1;
