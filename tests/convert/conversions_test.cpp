@@ -306,6 +306,17 @@ TEST_F(ToUnsigned, SixtyFourBitMapping) {
     }
 }
 
+TEST_F(ToUnsigned, SubtractAtFullPrecisionWhateverTheCallersPrecision) {
+    // x - 2^31 = 2^31 - 1 needs 31 bits: a 24-bit subtraction would round it
+    // to 2^31, out of the signed range.
+    const Ext80 x = v(4294967295.0L), y = v(0x1p64L - 2048.0L);
+    tt::fpu_load_control(0x007F);  // 24-bit precision, all masked
+    EXPECT_EQ(tenreal_toulong(&x), 4294967295u);
+    EXPECT_EQ(tenreal_touint64(&y), 0xFFFFFFFFFFFFF800ull);
+    EXPECT_EQ(tt::fpu_flags(), 0);
+    EXPECT_EQ(tt::fpu_control(), 0x007F);
+}
+
 TEST_F(ToUnsigned, AnUnmaskedExceptionIsDeliveredAtTheEndOfTheCall) {
     for (auto fn : {+[](const Ext80 *x) { return static_cast<uint64_t>(tenreal_toulong(x)); },
                     +[](const Ext80 *x) { return tenreal_touint64(x); }}) {
