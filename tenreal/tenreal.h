@@ -426,7 +426,8 @@ TENREAL_API void TENREAL_CALL tenreal_modf(const Ext80 *x, Ext80 *int_part, Ext8
 TENREAL_API void TENREAL_CALL tenreal_frexp(const Ext80 *x, int32_t *exponent, Ext80 *sig);
 /* dst = x * 2^n, exact unless it overflows or underflows, which the unit
  * reports as usual (overflow, underflow, precision) under the caller's
- * rounding control. */
+ * rounding control; denormal operand; invalid for a signalling NaN or an
+ * unsupported encoding. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_ldexp(const Ext80 *x, int32_t n, Ext80 *dst);
 
 /* Remainders of a / b (dividend first), exact.  The plain forms truncate the
