@@ -334,11 +334,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_doubleto(double v, Ext80 *dst);
  * double, by the rounding direction) with precision, underflow for a tiny
  * result, precision when inexact, invalid for a signalling NaN (returned
  * quieted) or an unsupported encoding; a store raises no denormal-operand
- * flag.  On x86-64
- * the store happens inside the call, followed by a wait, and the double is
- * returned in xmm0; on 32-bit x86 the value is returned unrounded on top of
- * the x87 stack, the platform's place for it, and the narrowing (with its
- * flags) happens where the caller stores it. */
+ * flag.  On x86-64 the store happens inside the call, followed by a wait,
+ * and the double is returned in xmm0; on 32-bit x86 the value is returned
+ * unrounded on top of the x87 stack, the platform's place for it, and the
+ * narrowing (with its flags) happens where the caller stores it. */
 TENREAL_API double TENREAL_CALL tenreal_todouble(const Ext80 *x);
 
 /* x rounded to an integer under the caller's rounding control by the x87
