@@ -92,11 +92,14 @@ private:
     std::mt19937_64 rng_;
 };
 
-// Every masked control word: three precision controls, four rounding controls.
+// Every precision control (the reserved value 1 too) with every rounding
+// control, all exceptions masked; the infinity-control bit, which changes
+// nothing, alternates.
 std::vector<uint16_t> control_words() {
     std::vector<uint16_t> words;
-    for (uint16_t pc : {0x0000, 0x0200, 0x0300})
-        for (uint16_t rc : {0x0000, 0x0400, 0x0800, 0x0C00}) words.push_back(0x103F | pc | rc);
+    for (uint16_t pc : {0x0000, 0x0100, 0x0200, 0x0300})
+        for (uint16_t rc : {0x0000, 0x0400, 0x0800, 0x0C00})
+            words.push_back(static_cast<uint16_t>(0x003F | pc | rc | (words.size() % 2 ? 0x1000 : 0)));
     return words;
 }
 
