@@ -1,8 +1,10 @@
 // The exported constants, checked against values derived with MPFR from
 // their mathematical definitions and against the decimal values they are
 // documented with.
+#if defined(__ELF__)
 #include <dlfcn.h>
 #include <elf.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -159,6 +161,7 @@ TEST_F(Constants, LimitsAtTheEdgesOfTheRange) {
     EXPECT_EQ(tenreal_isdenormal(&r), 1);
 }
 
+#if defined(__ELF__)
 // The section that holds the library's own definition of a data symbol, read
 // from the library file (a program's references may point at copies of the
 // data made at load time, so addresses do not tell).
@@ -221,5 +224,7 @@ TEST_F(Constants, ZeroLiesInZeroInitialisedDataAndTheOthersAreReadOnly) {
         EXPECT_EQ(sh.sh_flags & SHF_WRITE, 0u);
     }
 }
+
+#endif  // __ELF__
 
 }  // namespace
