@@ -314,4 +314,27 @@ TEST_F(Control, EachRequestedUnmaskedExceptionTrapsWithItsCause) {
     }
 }
 
+TEST_F(Control, Loadcw2CanMaskAPendingExceptionWhichLoadcwDelivers) {
+    make_pending_invalid();
+    GuardTrap trap{};
+    ASSERT_TRUE(guarded([] { tenreal_loadcw(0x037F); }, &trap));
+    EXPECT_TRUE(guard_trap_in_module_of(&trap, library()));
+
+    make_pending_invalid();
+    EXPECT_FALSE(guarded([] {
+        tenreal_loadcw2(0x037F);
+        asm volatile("fwait");
+    }));
+    EXPECT_EQ(tt::fpu_control(), 0x037F);
+    EXPECT_EQ(tt::fpu_status() & 0x80FF, 0x0001);  // the flag stays, nothing is pending
+}
+
+TEST_F(Control, RequestsThatTheWordMasksDoNotTrap) {
+    tenreal_loadcw(0x0320);
+    EXPECT_FALSE(guarded([] { tenreal_raise_exception(0x20, 0); }));  // precision is masked
+    EXPECT_EQ(tt::fpu_status() & 0xFF, 0x20);
+    EXPECT_FALSE(guarded([] { tenreal_raise_exception(0x80, 0); }));  // ES alone is no exception
+    EXPECT_EQ(tt::fpu_status() & 0xFF, 0);
+}
+
 }  // namespace
