@@ -1,4 +1,6 @@
 // Control word, status word and exceptions.
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "fpu_test.h"
@@ -335,6 +337,47 @@ TEST_F(Control, RequestsThatTheWordMasksDoNotTrap) {
     EXPECT_EQ(tt::fpu_status() & 0xFF, 0x20);
     EXPECT_FALSE(guarded([] { tenreal_raise_exception(0x80, 0); }));  // ES alone is no exception
     EXPECT_EQ(tt::fpu_status() & 0xFF, 0);
+}
+
+// Each thread has a unit of its own: a control word loaded in one thread
+// governs only that thread's arithmetic, and a trap reaches only the thread
+// that caused it.
+TEST_F(Control, ControlWordAndTrapsArePerThread) {
+    struct Job {
+        uint16_t cw;
+        uint64_t third;  // significand of 1/3 under cw
+    };
+    const Job jobs[] = {{0x033F, 0xAAAAAAAAAAAAAAABull},
+                        {0x0F3F, 0xAAAAAAAAAAAAAAAAull},
+                        {0x023F, 0xAAAAAAAAAAAAA800ull},
+                        {0x0320, 0xAAAAAAAAAAAAAAABull}};
+    std::atomic<int> failures{0}, traps{0};
+    std::vector<std::thread> threads;
+    for (const Job &job : jobs) {
+        threads.emplace_back([&, job] {
+            tenreal_reset();
+            tenreal_loadcw(job.cw);
+            const Ext80 one = tt::one(), three = tt::ext(0x4000, 0xC000000000000000ull);
+            const Ext80 zero = tt::pos_zero();
+            for (int i = 0; i < 2000; ++i) {
+                Ext80 r;
+                tenreal_ediv(&one, &three, &r);
+                if (!(r == tt::ext(0x3FFD, job.third)) || tenreal_storecw() != tt::reported_cw(job.cw))
+                    ++failures;
+                if (job.cw == 0x0320 && i % 100 == 0) {
+                    GuardTrap trap{};
+                    if (guarded([&] { tenreal_ediv(&one, &zero, &r); }, &trap) &&
+                        trap.causes == GUARD_CAUSE_ZERODIVIDE)
+                        ++traps;
+                    tenreal_loadcw(job.cw);  // the region leaves the unit initialised
+                }
+            }
+        });
+    }
+    for (auto &t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(traps.load(), 20);
+    EXPECT_EQ(tt::fpu_control(), 0x037F);  // this thread's word is untouched
 }
 
 }  // namespace
