@@ -164,7 +164,19 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
  * operand, zero divide for the divisions, overflow, underflow, precision).
  * NaN operands follow the unit's rules (a signalling NaN comes back quieted;
  * of two NaNs the larger significand wins).  Results are correctly rounded
- * (0 ulp) to the precision control in force.
+ * (0 ulp) to the precision and rounding control in force.  Domain: every
+ * encoding; the flags each can raise:
+ *   add, sub, inc, dec:            IE (signalling NaN, unsupported operand,
+ *                                  inf - inf), DE, OE, UE, PE
+ *   mul, mulx, mul2, mul10:        IE (also 0 * inf), DE, OE, UE, PE
+ *   div, div2, div10, reciprocal:  IE (also 0 / 0, inf / inf), ZE (finite
+ *                                  non-zero / 0, giving a signed infinity),
+ *                                  DE, OE, UE, PE
+ * mul2 and div2 multiply and divide by 2 (they do not scale the exponent),
+ * so they raise exactly what a multiplication or division would.  The
+ * arithmetic does not wait: an unmasked exception is delivered at the next
+ * waiting x87 instruction, the store of the result, inside the call, and the
+ * destination keeps its old contents.
  *
  * The sign and zeroing members are memory operations on the sign/exponent
  * word: no x87, no exception, every encoding accepted.  tenreal_copy moves
