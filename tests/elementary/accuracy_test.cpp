@@ -104,6 +104,7 @@ std::vector<Sweep> sweeps() {
     return {
         one("sqrt", tenreal_sqrt, mpfr_sqrt, log_uniform(-16000, 16000, false), 0.5),
         one("cbrt", tenreal_cbrt, mpfr_cbrt, log_uniform(-16000, 16000, false), 8000),
+        one("cbrt_mid", tenreal_cbrt, mpfr_cbrt, log_uniform(-64, 64, false), 28),
         one("exp_small", tenreal_exp, mpfr_exp, uniform(-1, 1), 1.5),
         one("exp_wide", tenreal_exp, mpfr_exp, uniform(-11350, 11350), 10000),
         one("pow2", tenreal_pow2, mpfr_exp2, uniform(-16380, 16380), 1),
@@ -143,6 +144,11 @@ std::vector<Sweep> sweeps() {
         one("atanh", tenreal_atanh, mpfr_atanh, signed_uniform(0.5L, 1), 2),
         two("hypot", tenreal_hypot, mpfr_hypot, log_uniform(-8000, 8000, true),
             log_uniform(-8000, 8000, true), 1),
+        // no intermediate overflow or underflow at the ends of the range
+        two("hypot_huge", tenreal_hypot, mpfr_hypot, log_uniform(16000, 16382, true),
+            log_uniform(16000, 16382, true), 1.3),
+        two("hypot_tiny", tenreal_hypot, mpfr_hypot, log_uniform(-16382, -16000, true),
+            log_uniform(-16382, -16000, true), 1.4),
     };
 }
 
