@@ -35,9 +35,9 @@ Ext80 eval(Unary f, const Ext80 &x, uint16_t cw) {
     return r;
 }
 
-using RoundingControl = FpuTest;
+using ElementaryRoundingControl = FpuTest;
 
-TEST_F(RoundingControl, PowersOfTwoOfIntegersAreExact) {
+TEST_F(ElementaryRoundingControl, PowersOfTwoOfIntegersAreExact) {
     for (const Rc &rc : kRc) {
         for (int n : {-16445, -16382, -16000, -1, 0, 1, 63, 100, 16383}) {
             tt::fpu_clear();
@@ -50,7 +50,7 @@ TEST_F(RoundingControl, PowersOfTwoOfIntegersAreExact) {
     }
 }
 
-TEST_F(RoundingControl, ExactOnesStayExact) {
+TEST_F(ElementaryRoundingControl, ExactOnesStayExact) {
     for (const Rc &rc : kRc) {
         for (Unary f : {tenreal_exp, tenreal_cosh, tenreal_pow2, tenreal_pow10}) {
             EXPECT_EQ(eval(f, tt::neg_zero(), rc.cw), tt::one()) << rc.name;
@@ -70,7 +70,7 @@ struct SplitSweep {
     double bound;  // measured over all four directions
 };
 
-TEST_F(RoundingControl, FractionStaysInsideTheDomainOfF2xm1) {
+TEST_F(ElementaryRoundingControl, FractionStaysInsideTheDomainOfF2xm1) {
     const SplitSweep sweeps[] = {
         // t = x * log2(e) and its constant are rounded in the caller's
         // direction too, which is most of the error away from nearest
@@ -101,7 +101,7 @@ TEST_F(RoundingControl, FractionStaysInsideTheDomainOfF2xm1) {
     }
 }
 
-TEST_F(RoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound) {
+TEST_F(ElementaryRoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound) {
     for (const Rc &rc : kRc) {
         for (long double v : {11356.5L, -11356.5L, 11000.25L, -0.999L, 0.999L, 1e-10L}) {
             for (Unary f : {tenreal_sinh, tenreal_cosh, tenreal_tanh, tenreal_exp}) {
@@ -113,7 +113,7 @@ TEST_F(RoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound) {
     }
 }
 
-TEST_F(RoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
+TEST_F(ElementaryRoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
     // log2(1024) is exactly 10; the divisor is log2(10) rounded in the
     // caller's direction, and the quotient is rounded in it again.
     const Ext80 x = tt::from_ld(1024);
@@ -127,7 +127,7 @@ TEST_F(RoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
     }
 }
 
-TEST_F(RoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
+TEST_F(ElementaryRoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
     const Ext80 x = tt::from_ld(0x1p-1000L);
     Mp e, l2e(64), q, num;
     mpfr_set_si(num, -1000, MPFR_RNDN);
@@ -140,7 +140,7 @@ TEST_F(RoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
     }
 }
 
-TEST_F(RoundingControl, PrecisionControlRoundsTheResult) {
+TEST_F(ElementaryRoundingControl, PrecisionControlRoundsTheResult) {
     const Ext80 two = tt::from_ld(2);
     Mp s;
     mpfr_set_ui(s, 2, MPFR_RNDN);
