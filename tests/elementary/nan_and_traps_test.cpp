@@ -150,7 +150,6 @@ TEST_F(ElementaryNanScreen, UnsupportedEncodingsAreNotScreened) {
     };
     for (const Ext80 &x : unsupported) {
         for (const auto &u : kUnary) {
-            if (std::string(u.name) == "cbrt") continue;  // its zero test comes first
             tt::fpu_clear();
             Ext80 r = kSentinel;
             u.f(&x, &r);

@@ -151,3 +151,44 @@ TEST_F(ElementaryRoundingControl, PrecisionControlRoundsTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2^(scale * c), c = log2(base) rounded to 64 bits in direction c_rnd;
+// the product is exact for a power-of-two scale.
+void two_to_scaled_log(mpfr_ptr out, unsigned base, long scale, mpfr_rnd_t c_rnd) {
+    Mp c(64), b;
+    if (base == 0) {
+        mpfr_set_ui(b, 1, MPFR_RNDN);
+        mpfr_exp(b, b, MPFR_RNDN);  // e, to the working precision
+    } else {
+        mpfr_set_ui(b, base, MPFR_RNDN);
+    }
+    mpfr_log2(c, b, c_rnd);
+    mpfr_mul_si(out, c, scale, MPFR_RNDN);
+    mpfr_exp2(out, out, MPFR_RNDN);
+}
+
+TEST_F(ElementaryRoundingControl, TenToTheXUsesTheStoredNearestLog2Of10) {
+    // x = 4096 makes x * log2(10) exact, so the constant shows directly: one
+    // ulp of it moves the result by some 5000 ulps.
+    const Ext80 x = tt::from_ld(4096);
+    Mp expect;
+    two_to_scaled_log(expect, 10, 4096, MPFR_RNDN);
+    for (const Rc &rc : kRc) {
+        EXPECT_LE(ref::ulp_error(eval(tenreal_pow10, x, rc.cw), expect), 1.5) << rc.name;
+    }
+}
+
+TEST_F(ElementaryRoundingControl, EToTheXUsesTheUnitsLog2OfE) {
+    // FLDL2E follows the rounding control: under each direction the result
+    // is 2^(4096 * log2(e) rounded that way).
+    const Ext80 x = tt::from_ld(4096);
+    for (const Rc &rc : kRc) {
+        Mp expect;
+        two_to_scaled_log(expect, 0, 4096, rc.rnd);
+        EXPECT_LE(ref::ulp_error(eval(tenreal_exp, x, rc.cw), expect), 1.5) << rc.name;
+    }
+}
+
+}  // namespace
