@@ -206,6 +206,7 @@ extern "C" int temari_guarded(void (*body)(void *ctx), void *ctx) {
 extern "C" int GPANE_CALLBACK temari_callback(void *unused, GpaneHandle stop) {
     (void)unused;
     temari_guarded(draw_body, stop);
+    fflush(stdout);  // the report is seen while the window stays open
     return 0;
 }
 
