@@ -107,7 +107,11 @@ void unlock() { do_unlock(); }
 
 void note_default_output(const std::string &path) {
     std::string where = path;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    if (n > 0 && n < MAX_PATH) where = full;
+#else
     if (!path.empty() && path[0] != '/') {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd)) where = std::string(cwd) + "/" + path;
