@@ -192,6 +192,22 @@ TEST(TemariModel, NoPointLiesCloseToTheHorizon) {
     EXPECT_GT(closest, 1e-6L);
 }
 
+// The program's own encoding of a UTF-8 text: Shift-JIS on Windows.
+std::string native(const char *utf8) {
+#if defined(_WIN32)
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &w[0], n);
+    int m = WideCharToMultiByte(932, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(932, 0, w.c_str(), -1, &s[0], m, nullptr, nullptr);
+    s.resize(static_cast<size_t>(m - 1));
+    return s;
+#else
+    return utf8;
+#endif
+}
+
 void set_env(const char *name, const std::string &value) {
 #if defined(_WIN32)
     _putenv_s(name, value.c_str());
@@ -383,13 +399,7 @@ double double_of_bits(uint64_t bits) {
 using TemariExceptions = FpuTest;
 
 TEST_F(TemariExceptions, TrapInTheRotationPrintsItsCausesAndRestoresTheControlWord) {
-#if defined(TENREAL_SANITIZE)
-    // The region's signal handler works under the sanitizers as well.
-#endif
-    const char *invalid = "無効操作 \n";
-#if defined(_WIN32)
-    invalid = "\x96\xb3\x8c\xf8\x91\x80\x8d\xec \n";
-#endif
+    const std::string invalid = native("無効操作 \n");
     struct Case {
         const char *what;
         Rotation r;
@@ -452,13 +462,7 @@ TEST_F(TemariExceptions, CauseNamesInTheirFixedOrder) {
         testing::internal::CaptureStdout();
         const int r = print_fp_causes(&rec);
         std::fflush(stdout);
-        std::string out = testing::internal::GetCapturedStdout();
-#if defined(_WIN32)
-        // Compare the Shift-JIS output with the names above, converted.
-        (void)out;
-#else
-        EXPECT_EQ(out, c.out) << std::hex << c.causes;
-#endif
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), native(c.out)) << std::hex << c.causes;
         EXPECT_EQ(r, 1);
     }
 }
@@ -467,10 +471,9 @@ TEST(TemariTables, ColoursAndNames) {
     const uint32_t bgr[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     for (int j = 0; j < 8; ++j) EXPECT_EQ(temari_colours[j], bgr[j]) << j;
     EXPECT_EQ(temari_cause_names[5], nullptr);
-#if !defined(_WIN32)
-    EXPECT_STREQ(temari_title, "tenreal.dll, 手鞠");
-#else
-    EXPECT_STREQ(temari_title, "tenreal.dll, \x8e\xe8\x8b\x66");
+    EXPECT_EQ(std::string(temari_title), native("tenreal.dll, 手鞠"));
+#if defined(_WIN32)
+    EXPECT_EQ(std::string(temari_title), "tenreal.dll, \x8e\xe8\x8b\x66");
 #endif
 }
 
