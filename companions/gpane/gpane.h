@@ -30,7 +30,8 @@
  * Colours are 0x00BBGGRR (red in the low byte).  Lines are one pixel wide and
  * include both end points.  The pen starts black at (0, 0).
  *
- * One pane at a time per process.  On 32-bit x86 the four functions are
+ * One pane at a time per process.  With a window on GTK, call StartWindowEx
+ * from the same thread every time (the thread that runs GTK).  On 32-bit x86 the four functions are
  * callee-cleans-stack (stdcall); the callback is caller-cleans (cdecl).
  */
 #ifndef GPANE_H
