@@ -49,7 +49,7 @@
 
 #if defined(_WIN32)
 #if defined(GPANE_BUILDING)
-#define GPANE_API __declspec(dllexport)
+#define GPANE_API /* the exported names are fixed by gpane.def */
 #else
 #define GPANE_API __declspec(dllimport)
 #endif

@@ -88,7 +88,7 @@ bool open(Surface *surface, const Settings &settings) {
     pane.surface = surface;
     pane.close_after = settings.close_after;
     if (!settings.trace.empty()) {
-        pane.trace = std::fopen(settings.trace.c_str(), "w");
+        pane.trace = std::fopen(settings.trace.c_str(), "wb");  // the same bytes on every system
         if (!pane.trace)
             std::fprintf(stderr, "gpane: cannot write the trace %s: %s\n", settings.trace.c_str(),
                          std::strerror(errno));

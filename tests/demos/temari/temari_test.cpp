@@ -146,7 +146,7 @@ void check_trace_against_model(const std::vector<Call> &calls, const std::vector
                       << what;
         return ++failures < 10;
     };
-    auto near = [](int64_t got, long double want) { return std::fabs(got - want) <= 1; };
+    auto within_pixel = [](int64_t got, long double want) { return std::fabs(got - want) <= 1; };
     auto inside = [](const Call &c) { return c.a >= 0 && c.a < 800 && c.b >= 0 && c.b < 600; };
     bool pen_down = false;
     int last_circle = -1;
@@ -175,7 +175,7 @@ void check_trace_against_model(const std::vector<Call> &calls, const std::vector
             ++at;
         }
         const Call &c = calls[at++];
-        if ((!near(c.a, p.x) || !near(c.b, p.y)) &&
+        if ((!within_pixel(c.a, p.x) || !within_pixel(c.b, p.y)) &&
             !fail(p, "at (" + std::to_string(c.a) + ", " + std::to_string(c.b) + "), model (" +
                          std::to_string(static_cast<double>(p.x)) + ", " +
                          std::to_string(static_cast<double>(p.y)) + ")"))
