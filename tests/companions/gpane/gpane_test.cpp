@@ -1,7 +1,5 @@
 // The drawing pane without a display: pictures written as PNG, the trace,
 // the stop handle, and the answers to bad calls.
-#include <cairo.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,7 +12,18 @@
 
 #include "fpu_test.h"
 #include "gpane.h"
+#include "png_read.h"
+
+#if defined(_WIN32)
+#include <direct.h>
+#include <windows.h>
+#define getcwd _getcwd
+#define chdir _chdir
+#else
+#include <unistd.h>
+
 #include "gpane_event.h"
+#endif
 
 namespace {
 
@@ -27,55 +36,37 @@ std::string read_file(const std::string &path) {
     return ss.str();
 }
 
-// An RGB picture read back with cairo's PNG reader.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;  // 0xRRGGBB per pixel
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-bool load_png(const std::string &path, Picture *p) {
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return false;
-    }
-    p->width = cairo_image_surface_get_width(s);
-    p->height = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char *data = cairo_image_surface_get_data(s);
-    p->rgb.resize(static_cast<size_t>(p->width) * p->height);
-    for (int y = 0; y < p->height; ++y)
-        for (int x = 0; x < p->width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, data + static_cast<size_t>(y) * stride + 4 * x, 4);
-            p->rgb[static_cast<size_t>(y) * p->width + x] = v & 0xFFFFFF;
-        }
-    cairo_surface_destroy(s);
-    return true;
-}
+using pngtest::Picture;
+bool load_png(const std::string &path, Picture *p) { return pngtest::load(path, p); }
 
 // Sets or clears environment variables for one test and puts them back.
 class Environment {
 public:
     void set(const char *name, const std::string &value) {
         remember(name);
-        setenv(name, value.c_str(), 1);
+        put(name, value.c_str());
     }
     void clear(const char *name) {
         remember(name);
-        unsetenv(name);
+        put(name, nullptr);
     }
     ~Environment() {
         for (auto &[name, had, value] : saved_) {
-            if (had)
-                setenv(name.c_str(), value.c_str(), 1);
-            else
-                unsetenv(name.c_str());
+            put(name.c_str(), had ? value.c_str() : nullptr);
         }
     }
 
 private:
+    static void put(const char *name, const char *value) {
+#if defined(_WIN32)
+        _putenv_s(name, value ? value : "");
+#else
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+#endif
+    }
     void remember(const char *name) {
         const char *v = std::getenv(name);
         saved_.push_back({name, v != nullptr, v ? v : ""});
@@ -100,6 +91,15 @@ protected:
     Environment env;
 };
 
+// The zero time-out wait of the system: 0 when signalled.
+uint32_t wait_now(GpaneHandle stop) {
+#if defined(_WIN32)
+    return WaitForSingleObject(stop, 0);
+#else
+    return gpane_wait(stop, 0);
+#endif
+}
+
 // What one callback saw; callbacks reach it through a global, as a C
 // callback has no context of its own.
 struct Seen {
@@ -116,7 +116,7 @@ int GPANE_CALLBACK draw_known_picture(void *arg, GpaneHandle stop) {
     ++seen->calls;
     seen->arg = arg;
     seen->other_thread = std::this_thread::get_id() != seen->caller;
-    if (gpane_wait(stop, 0) == 0) return 0;  // not signalled when headless
+    if (wait_now(stop) == 0) return 0;  // not signalled when headless
     auto &r = seen->results;
     r.push_back(gpn_ChangePen(0x000000FF));  // red
     r.push_back(gpn_MoveTo(10, 20));
@@ -137,17 +137,17 @@ int GPANE_CALLBACK draw_known_picture(void *arg, GpaneHandle stop) {
 int GPANE_CALLBACK draw_until_stopped(void *, GpaneHandle stop) {
     ++seen->calls;
     for (int64_t n = 0; n < 100000; n += 3) {
-        if (gpane_wait(stop, 0) == 0) {
+        if (wait_now(stop) == 0) {
             seen->stopped_after = n;
             return 0;
         }
         gpn_MoveTo(0, 0);
-        if (gpane_wait(stop, 0) == 0) {
+        if (wait_now(stop) == 0) {
             seen->stopped_after = n + 1;
             return 0;
         }
         gpn_ChangePen(0xFFFFFF);
-        if (gpane_wait(stop, 0) == 0) {
+        if (wait_now(stop) == 0) {
             seen->stopped_after = n + 2;
             return 0;
         }
@@ -257,6 +257,8 @@ TEST_F(Gpane, ClosingAfterACountSignalsTheStopHandleInThatCall) {
     }
 }
 
+#if !defined(_WIN32)
+// (On Windows a window opens wherever there is a desktop.)
 TEST_F(Gpane, WithoutADisplayThePictureGoesToTheCurrentFolder) {
     env.clear("DISPLAY");
     env.clear("WAYLAND_DISPLAY");
@@ -279,6 +281,8 @@ TEST_F(Gpane, WithoutADisplayThePictureGoesToTheCurrentFolder) {
     EXPECT_NE(note.find(dir + "/gpane.png"), std::string::npos) << note;
 }
 
+#endif
+
 TEST_F(Gpane, BadCloseCountIsIgnored) {
     env.set("GPANE_OUTPUT", path("badcount.png"));
     env.set("GPANE_CLOSE_AFTER", "12x");
@@ -289,6 +293,7 @@ TEST_F(Gpane, BadCloseCountIsIgnored) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("GPANE_CLOSE_AFTER"), std::string::npos);
 }
 
+#if !defined(_WIN32)
 using GpaneEvent = FpuTest;
 
 TEST_F(GpaneEvent, ZeroTimeoutWaitAnswersAsTheWindowsWaitDoes) {
@@ -315,5 +320,7 @@ TEST_F(GpaneEvent, TimedWaitSeesASignalFromAnotherThread) {
     EXPECT_EQ(gpane_wait(&other, 5), 0x102u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
 }
+
+#endif  // !_WIN32
 
 }  // namespace

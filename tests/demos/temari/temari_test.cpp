@@ -15,11 +15,9 @@
 #else
 #include "gpane_event.h"
 #endif
-#if defined(TEMARI_TEST_HAVE_CAIRO)
-#include <cairo.h>
-#endif
 
 #include "fpu_test.h"
+#include "png_read.h"
 #include "temari.h"
 
 namespace {
@@ -224,6 +222,30 @@ void signal_stop(GpaneHandle stop) {
 #endif
 }
 
+// The picture of a complete drawing: 800 x 600, mostly black, every pixel
+// black or one of the seven pen colours, each of them well used.
+void check_picture(const std::string &png) {
+    pngtest::Picture pic;
+    ASSERT_TRUE(pngtest::load(png, &pic)) << png;
+    EXPECT_EQ(pic.width, 800);
+    EXPECT_EQ(pic.height, 600);
+    std::vector<long> pixels(8, 0);
+    long other = 0;
+    for (uint32_t v : pic.rgb) {
+        const uint32_t ref = ((v & 0xFF) << 16) | (v & 0xFF00) | (v >> 16);  // as 0x00BBGGRR
+        int found = -1;
+        for (int j = 0; j < 8; ++j)
+            if (temari_colours[j] == ref) found = j;
+        if (found < 0)
+            ++other;
+        else
+            ++pixels[found];
+    }
+    EXPECT_EQ(other, 0) << "pixels in colours other than black and the seven pens";
+    for (int j = 1; j < 8; ++j) EXPECT_GT(pixels[j], 1000) << "colour " << j;
+    EXPECT_GT(pixels[0], 800L * 600 / 2) << "mostly black background";
+}
+
 // ---- the drawing run in this process, through the instrumented routines ----
 
 struct Observed {
@@ -298,6 +320,7 @@ TEST_F(TemariDrawing, CompleteRunMakesEveryVisibilityTestAndMatchesTheModel) {
         EXPECT_EQ(r.calls[at].b, p.y);
         ++at;
     }
+    check_picture(out_dir + "/complete.png");
 }
 
 TEST_F(TemariDrawing, StopHandleEndsTheDrawingBeforeTheNextPoint) {
@@ -526,35 +549,7 @@ TEST_F(TemariProgram, HeadlessRunTraceAndPicture) {
     std::printf("trace: %d moves, %d lines, %d hidden points; picture %s\n", counts.moves,
                 counts.lines, counts.hidden, png.c_str());
 
-#if defined(TEMARI_TEST_HAVE_CAIRO)
-    cairo_surface_t *s = cairo_image_surface_create_from_png(png.c_str());
-    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char *data = cairo_image_surface_get_data(s);
-    std::vector<long> pixels(8, 0);
-    long other = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t v;
-            std::memcpy(&v, data + static_cast<size_t>(y) * stride + 4 * x, 4);
-            v &= 0xFFFFFF;  // 0xRRGGBB
-            const uint32_t ref = ((v & 0xFF) << 16) | (v & 0xFF00) | (v >> 16);
-            int found = -1;
-            for (int j = 0; j < 8; ++j)
-                if (temari_colours[j] == ref) found = j;
-            if (found < 0)
-                ++other;
-            else
-                ++pixels[found];
-        }
-    cairo_surface_destroy(s);
-    EXPECT_EQ(other, 0) << "pixels in colours other than black and the seven pens";
-    for (int j = 1; j < 8; ++j) EXPECT_GT(pixels[j], 1000) << "colour " << j;
-    EXPECT_GT(pixels[0], 800L * 600 / 2) << "mostly black background";
-#endif
+    check_picture(png);
 }
 
 TEST_F(TemariProgram, ExtraCircleIsDrawnInColourOne) {
