@@ -10,7 +10,8 @@
  * gpane_wait with a non-zero time-out (GPANE_INFINITE waits for ever)
  * checks the event every millisecond until it is signalled or the time is
  * up.  A null handle gives GPANE_WAIT_FAILED.  Setting and waiting are safe
- * from any thread.
+ * from any thread.  Plain C needs the POSIX declarations (nanosleep), for
+ * instance -D_POSIX_C_SOURCE=200809L with -std=c99.
  */
 #ifndef GPANE_EVENT_H
 #define GPANE_EVENT_H
