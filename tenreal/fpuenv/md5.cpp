@@ -71,7 +71,7 @@ void md5(const void *data, std::size_t length, uint8_t out[16]) {
     // The tail, a 0x80 byte, zeros up to 56 mod 64, the bit length (64 bits,
     // little-endian): one block, or two when fewer than 9 bytes are free.
     uint8_t tail[128] = {};
-    std::memcpy(tail, p, left);
+    if (left != 0) std::memcpy(tail, p, left);
     tail[left] = 0x80;
     const std::size_t tail_len = left < 56 ? 64 : 128;
     const uint64_t bits = static_cast<uint64_t>(length) * 8u;

@@ -141,14 +141,14 @@ TEST_F(BcdTest, SignedReaderWrapsAndTheSignBitOfAnX87RecordIsADigitToTheUnsigned
     PackedBcd m5{};
     m5.b[0] = 0x05;
     m5.b[9] = 0x80;
-    const unsigned __int128 want = static_cast<unsigned __int128>(80000000000000000ull) * 1000u + 5u;
-    EXPECT_EQ(tenreal_BCDtoui64(&m5), static_cast<uint64_t>(want));
+    // 80000000000000000005 modulo 2^64, by wrapping 64-bit arithmetic.
+    EXPECT_EQ(tenreal_BCDtoui64(&m5), 8000000000000000000ull * 10u + 5u);
+    EXPECT_EQ(tenreal_BCDtoui64(&m5), 6213023705161793541ull);
     EXPECT_EQ(tenreal_BCDtoi64(&m5), -5);
 
     PackedBcd all9;
     std::memset(all9.b, 0x99, 10);
-    const unsigned __int128 nines = (static_cast<unsigned __int128>(10000000000ull) * 10000000000ull) - 1;
-    EXPECT_EQ(tenreal_BCDtoui64(&all9), static_cast<uint64_t>(nines));
+    EXPECT_EQ(tenreal_BCDtoui64(&all9), 10000000000ull * 10000000000ull - 1);  // 10^20 - 1 modulo 2^64
 }
 
 TEST_F(BcdTest, X87LoadIsExactForEighteenDigits) {

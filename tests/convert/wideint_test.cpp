@@ -8,6 +8,37 @@
 namespace {
 
 using WideIntTest = FpuTest;
+
+TEST_F(WideIntTest, DocumentedSumsAndDifferences) {
+    uint64_t u;
+    int64_t s;
+    EXPECT_EQ(tenreal_add64(UINT64_MAX, 1, &u), 1);
+    EXPECT_EQ(u, 0u);
+    EXPECT_EQ(tenreal_addi64(-1, 1, &s), 0);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(tenreal_addi64(INT64_MAX, 1, &s), 1);
+    EXPECT_EQ(s, INT64_MIN);
+    EXPECT_EQ(tenreal_add64(0x7FFFFFFFFFFFFFFFull, 1, &u), 0);
+    EXPECT_EQ(tenreal_sub64(0, 1, &u), 1);
+    EXPECT_EQ(u, UINT64_MAX);
+    EXPECT_EQ(tenreal_subi64(INT64_MIN, 1, &s), 1);
+    EXPECT_EQ(s, INT64_MAX);
+}
+
+TEST_F(WideIntTest, DestinationNeedsNoAlignment) {
+    unsigned char buf[11];
+    std::memset(buf, 0xCC, sizeof buf);
+    tenreal_add64(0x0102030405060708ull, 0x1010101010101010ull, reinterpret_cast<uint64_t *>(buf + 1));
+    const unsigned char want[11] = {0xCC, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 0xCC, 0xCC};
+    EXPECT_EQ(std::memcmp(buf, want, sizeof buf), 0) << "low word first, nothing outside";
+}
+
+}  // namespace
+
+// The reference arithmetic needs the compiler's 128-bit integers.
+#if defined(__SIZEOF_INT128__)
+namespace {
+
 using u128 = unsigned __int128;
 
 u128 value_of(const UInt128 &x) {
@@ -66,30 +97,6 @@ TEST_F(WideIntTest, SumsAndDifferencesWithTheirFlags) {
         ASSERT_EQ(r3, static_cast<uint64_t>(static_cast<u128>(a) - b));
         ASSERT_EQ(static_cast<uint64_t>(r4), r3);
     }
-}
-
-TEST_F(WideIntTest, DocumentedSumsAndDifferences) {
-    uint64_t u;
-    int64_t s;
-    EXPECT_EQ(tenreal_add64(UINT64_MAX, 1, &u), 1);
-    EXPECT_EQ(u, 0u);
-    EXPECT_EQ(tenreal_addi64(-1, 1, &s), 0);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(tenreal_addi64(INT64_MAX, 1, &s), 1);
-    EXPECT_EQ(s, INT64_MIN);
-    EXPECT_EQ(tenreal_add64(0x7FFFFFFFFFFFFFFFull, 1, &u), 0);
-    EXPECT_EQ(tenreal_sub64(0, 1, &u), 1);
-    EXPECT_EQ(u, UINT64_MAX);
-    EXPECT_EQ(tenreal_subi64(INT64_MIN, 1, &s), 1);
-    EXPECT_EQ(s, INT64_MAX);
-}
-
-TEST_F(WideIntTest, DestinationNeedsNoAlignment) {
-    unsigned char buf[11];
-    std::memset(buf, 0xCC, sizeof buf);
-    tenreal_add64(0x0102030405060708ull, 0x1010101010101010ull, reinterpret_cast<uint64_t *>(buf + 1));
-    const unsigned char want[11] = {0xCC, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 0xCC, 0xCC};
-    EXPECT_EQ(std::memcmp(buf, want, sizeof buf), 0) << "low word first, nothing outside";
 }
 
 TEST_F(WideIntTest, FullProduct) {
@@ -176,3 +183,4 @@ TEST_F(WideIntTest, EitherResultMayBeOmittedOrShareStorage) {
 }
 
 }  // namespace
+#endif  // __SIZEOF_INT128__
