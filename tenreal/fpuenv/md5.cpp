@@ -34,31 +34,32 @@ constexpr uint32_t kSine[64] = {
 // Per-round shift amounts, four per round.
 constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
+// One step: a = b + ((a + f + x[k] + T[i]) <<< s), then the words rotate.
+#define MD5_STEP(f, k, s)                                     \
+    do {                                                      \
+        const uint32_t t = a + (f) + x[k] + kSine[i];         \
+        a = d;                                                \
+        d = c;                                                \
+        c = b;                                                \
+        b = b + rotl(t, s);                                   \
+    } while (0)
+
 void compress(uint32_t h[4], const uint8_t block[64]) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = load_le32(block + 4 * i);
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
-    for (unsigned i = 0; i < 64; ++i) {
-        const unsigned round = i / 16;
-        uint32_t f;
-        unsigned k;
-        switch (round) {
-        case 0: f = (b & c) | (~b & d); k = i; break;
-        case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) & 15; break;
-        case 2: f = b ^ c ^ d; k = (3 * i + 5) & 15; break;
-        default: f = c ^ (b | ~d); k = (7 * i) & 15; break;
-        }
-        const uint32_t t = a + f + x[k] + kSine[i];
-        a = d;
-        d = c;
-        c = b;
-        b = b + rotl(t, kShift[round][i & 3]);
-    }
+    unsigned i = 0;
+    for (; i < 16; ++i) MD5_STEP((b & c) | (~b & d), i, kShift[0][i & 3]);
+    for (; i < 32; ++i) MD5_STEP((b & d) | (c & ~d), (5 * i + 1) & 15, kShift[1][i & 3]);
+    for (; i < 48; ++i) MD5_STEP(b ^ c ^ d, (3 * i + 5) & 15, kShift[2][i & 3]);
+    for (; i < 64; ++i) MD5_STEP(c ^ (b | ~d), (7 * i) & 15, kShift[3][i & 3]);
     h[0] += a;
     h[1] += b;
     h[2] += c;
     h[3] += d;
 }
+
+#undef MD5_STEP
 
 }  // namespace
 
