@@ -241,6 +241,22 @@ TEST_F(RegStackTest, IsEmptyTellsAnyRegisterInUse) {
     EXPECT_EQ(freed, 1);
 }
 
+// Whether the pointer fields are the same after call as before it, with a
+// few attempts in case the thread is switched out in between.
+template <class F>
+bool pointers_survive(F call) {
+    static const Ext80 operand = tt::one();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        peek::push(operand);  // something for the pointers to name
+        const peek::Area before = peek::state();
+        call();
+        const peek::Area after = peek::state();
+        tt::fpu_init();
+        if (after.same_pointers(before)) return true;
+    }
+    return false;
+}
+
 TEST_F(RegStackTest, StackInitKeepsWhatItShouldForEachClearOption) {
     for (int clear : {0, 1}) {
         tt::fpu_init();
@@ -263,7 +279,7 @@ TEST_F(RegStackTest, StackInitKeepsWhatItShouldForEachClearOption) {
         EXPECT_EQ(after.status() & 0x3F, clear ? 0 : 0x21) << "clear " << clear;
         EXPECT_EQ(after.tags(), 0xFFFF);
         for (int i = 0; i < 8; ++i) EXPECT_EQ(after.st(i), tt::pos_zero());
-        EXPECT_EQ(std::memcmp(after.b + 12, before.b + 12, 16), 0) << "pointers stay";
+        EXPECT_TRUE(pointers_survive([clear] { tenreal_stinit(clear); })) << "clear " << clear;
     }
 }
 
@@ -357,23 +373,28 @@ TEST_F(RegStackTest, StackTagKeepsTheControlWord) {
 
 TEST_F(RegStackTest, LastCommandNamesTheInstructionAndItsOperand) {
     static const Ext80 operand = kThree;
-    uintptr_t ip;
-    // fldt (%rax): escape 0xDB, modrm 0x28 (mod 00, reg 5, rm 0).
-    asm volatile(
-#if defined(__x86_64__)
-        "lea 1f(%%rip), %0\n"
-#else
-        "movl $1f, %0\n"
-#endif
-        "1:\tfldt (%1)"
-        : "=&r"(ip)
-        : "a"(&operand)
-        : "memory");
+    uintptr_t ip = 0;
     LastCmd cmd;
-    std::memset(&cmd, 0xEE, sizeof cmd);
-    tenreal_get_lastcmd(&cmd);
-    const Ext80 back = peek::pop();
-    EXPECT_EQ(back, kThree);
+    // A few attempts in case the thread is switched out between the load and
+    // the call (the platform may then rewrite the pointers).
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // fldt (%rax): escape 0xDB, modrm 0x28 (mod 00, reg 5, rm 0).
+        asm volatile(
+#if defined(__x86_64__)
+            "lea 1f(%%rip), %0\n"
+#else
+            "movl $1f, %0\n"
+#endif
+            "1:\tfldt (%1)"
+            : "=&r"(ip)
+            : "a"(&operand)
+            : "memory");
+        std::memset(&cmd, 0xEE, sizeof cmd);
+        tenreal_get_lastcmd(&cmd);
+        const Ext80 back = peek::pop();
+        ASSERT_EQ(back, kThree);
+        if (cmd.ip_offset == static_cast<uint32_t>(ip)) break;
+    }
     EXPECT_EQ(cmd.ip_offset, static_cast<uint32_t>(ip));
     EXPECT_EQ(cmd.operand_offset, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&operand)));
     EXPECT_EQ(cmd.opcode, 0x328u);

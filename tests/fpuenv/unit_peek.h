@@ -28,7 +28,14 @@ struct Area {
         std::memcpy(e.b, b + 28 + 10 * i, 10);
         return e;
     }
-    bool operator==(const Area &o) const { return std::memcmp(b, o.b, sizeof b) == 0; }
+    // Equal words and registers.  The pointer fields (bytes 12-27) are left
+    // out: the platform may rewrite them when it switches the thread out and
+    // back (this machine's unit saves them only while an exception is
+    // pending), so they are compared only where a test needs them.
+    bool operator==(const Area &o) const {
+        return std::memcmp(b, o.b, 12) == 0 && std::memcmp(b + 28, o.b + 28, 80) == 0;
+    }
+    bool same_pointers(const Area &o) const { return std::memcmp(b + 12, o.b + 12, 16) == 0; }
 };
 
 // The state without changing it (the save initialises the unit, so the
