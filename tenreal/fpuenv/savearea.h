@@ -16,17 +16,21 @@ struct X87Save {
 };
 static_assert(sizeof(X87Save) == 108, "protected-mode save area is 108 bytes");
 
+// The 108 bytes as the asm operand, for areas with no alignment of their own
+// (the state of an FpuImage).
+using SaveBytes = uint8_t[sizeof(X87Save)];
+
 // Both saves initialise the unit afterwards.  The waiting form delivers a
 // pending unmasked exception first; the non-waiting one saves it as pending.
-inline void save_wait(X87Save *s) { asm volatile("fsave %0\n\tfwait" : "=m"(*s) : : "memory"); }
-inline void save_nowait(void *area108) {
-    asm volatile("fnsave %0" : "=m"(*static_cast<X87Save *>(area108)) : : "memory");
+inline void save_wait(void *area) {
+    asm volatile("fsave %0\n\tfwait" : "=m"(*static_cast<SaveBytes *>(area)) : : "memory");
 }
+inline void save_nowait(void *area) { asm volatile("fnsave %0" : "=m"(*static_cast<SaveBytes *>(area)) : : "memory"); }
 // FRSTOR has no non-waiting form: it delivers an exception pending before it
 // (never after one of the saves above).  A pending exception in the loaded
 // state waits for the next waiting instruction.
-inline void restore(const void *area108) {
-    asm volatile("frstor %0" : : "m"(*static_cast<const X87Save *>(area108)) : "memory");
+inline void restore(const void *area) {
+    asm volatile("frstor %0" : : "m"(*static_cast<const SaveBytes *>(area)) : "memory");
 }
 
 constexpr uint16_t kSwClearMask = 0x7F00;  // keeps C0-C3 and TOP

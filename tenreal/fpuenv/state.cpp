@@ -37,7 +37,7 @@ void TENREAL_CALL tenreal_fpusave(FpuImage *image) {
         "fstcw %0\n\t"
         "fsave %1\n\t"
         "fwait"
-        : "=m"(cw), "=m"(*reinterpret_cast<X87Save *>(image->state))
+        : "=m"(cw), "=m"(image->state)
         :
         : "memory");
     image_check(image->state, sizeof image->state, check_of(image));
