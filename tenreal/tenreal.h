@@ -333,7 +333,8 @@ typedef struct LastCmd {
     uint32_t ip_selector;      /* zero-extended from 16 bits */
     uint32_t operand_offset;
     uint32_t operand_selector; /* zero-extended from 16 bits */
-    uint32_t opcode;           /* bits 0-10: modrm byte, low 3 bits of the escape byte */
+    uint32_t opcode;           /* bits 0-7: the byte after the escape byte; bits 8-10: the
+                                  escape byte's low three bits (its top five are 11011) */
 } LastCmd;
 #pragma pack(pop)
 
