@@ -1,5 +1,6 @@
 // 64-bit sums and differences with their flags, the 128-bit product and the
-// 128-bit division, checked against the compiler's 128-bit integers.
+// 128-bit division, checked against known answers and, where the compiler
+// has them, against its own 128-bit integers.
 #include <random>
 #include <vector>
 
@@ -33,6 +34,104 @@ TEST_F(WideIntTest, DestinationNeedsNoAlignment) {
     EXPECT_EQ(std::memcmp(buf, want, sizeof buf), 0) << "low word first, nothing outside";
 }
 
+// Quotients and remainders computed with Python's integers.
+const struct {
+    UInt128 n, d, q, r;
+} kDivisions[] = {
+    {{{0x00000064, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x00000007, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x0000000E, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x00000002, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00000001, 0x00000000, 0x00000000, 0x80000000}},
+     {{0x00000001, 0x00000000, 0x00000000, 0x00000000}},
+     {{0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF, 0x7FFFFFFF}}},
+    {{{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00000001, 0x00000000, 0x00000000, 0x00000000}},
+     {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00000000, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00000001, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x00000000, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00000000, 0x00000000, 0x00000000, 0x00000000}},
+     {{0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}}},
+    {{{0x00000000, 0x00000000, 0x00000001, 0x00000000}},
+     {{0xFFFFFFFF, 0xFFFFFFFF, 0x00000000, 0x00000000}},
+     {{0x00000001, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x00000001, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0x00000000, 0x00000000, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00000000, 0x00000001, 0x00000000, 0x00000000}},
+     {{0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000}},
+     {{0x00000000, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0xFFFFFFFF, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x00000001, 0x00000001, 0x00000001, 0x00000001}},
+     {{0x00000000, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+     {{0x00003039, 0x00000000, 0x00000000, 0x00000001}},
+     {{0xFFFFFFFF, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x00003038, 0xFFFFCFC7, 0xFFFFFFFF, 0x00000000}}},
+    {{{0x33EECF88, 0x282C9B07, 0x97BCB813, 0x0B791F77}},
+     {{0xE98D4A70, 0x01E2FFA6, 0x00000000, 0x00000000}},
+     {{0xB823DCC7, 0x14BD86CD, 0x00000006, 0x00000000}},
+     {{0x8DD1B278, 0x0189B810, 0x00000000, 0x00000000}}},
+    {{{0x04E2988C, 0xA8EC3519, 0xA2379A85, 0x0000A09D}},
+     {{0x1F65A8DE, 0x0000003F, 0x00000000, 0x00000000}},
+     {{0xD3011D63, 0x648BA7FC, 0x0000028B, 0x00000000}},
+     {{0xB99324B2, 0x00000004, 0x00000000, 0x00000000}}},
+    {{{0xC599F4B4, 0x8D0D7F43, 0xC976E7A2, 0x1FEA11AC}},
+     {{0xD0F92CD8, 0x8F18503A, 0x00000000, 0x00000000}},
+     {{0xF8C28950, 0x39186E14, 0x00000000, 0x00000000}},
+     {{0xE30C5934, 0x5A84E1E7, 0x00000000, 0x00000000}}},
+    {{{0x1CC9DEA9, 0x69545DE1, 0x229F1C40, 0x0000063B}},
+     {{0x00000047, 0x00000000, 0x00000000, 0x00000000}},
+     {{0xA2A8B3CF, 0x8A7F62AC, 0x77793A16, 0x00000016}},
+     {{0x00000040, 0x00000000, 0x00000000, 0x00000000}}},
+    {{{0x9E115E4B, 0x71E0C07E, 0x206F5C66, 0x21DA8978}},
+     {{0x602B8676, 0x06B3DDDF, 0x00000000, 0x00000000}},
+     {{0xDF48580B, 0x0D02A95C, 0x00000005, 0x00000000}},
+     {{0xEACA0739, 0x01F4400F, 0x00000000, 0x00000000}}},
+    {{{0xFF99BFAE, 0xAC8ACFDB, 0xB0EC0153, 0x000006FA}},
+     {{0x00019753, 0x00000000, 0x00000000, 0x00000000}},
+     {{0x5CDF38C0, 0x1D6B03AD, 0x0462EBC7, 0x00000000}},
+     {{0x0001196E, 0x00000000, 0x00000000, 0x00000000}}},
+};
+
+const struct {
+    uint64_t a, b;
+    UInt128 p;
+} kProducts[] = {
+    {0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFFFULL, {{0x00000001, 0x00000000, 0xFFFFFFFE, 0xFFFFFFFF}}},
+    {0x0123456789ABCDEFULL, 0xFEDCBA9876543210ULL, {{0xE5618CF0, 0x2236D88F, 0xAD77D742, 0x0121FA00}}},
+    {0x0000000100000000ULL, 0x0000000100000000ULL, {{0x00000000, 0x00000000, 0x00000001, 0x00000000}}},
+    {0x00000000FFFFFFFFULL, 0xFFFFFFFF00000001ULL, {{0xFFFFFFFF, 0x00000001, 0xFFFFFFFE, 0x00000000}}},
+    {0x8000000000000001ULL, 0x0000000000000003ULL, {{0x00000003, 0x80000000, 0x00000001, 0x00000000}}},
+    {0x0000000000000000ULL, 0xFFFFFFFFFFFFFFFFULL, {{0x00000000, 0x00000000, 0x00000000, 0x00000000}}},
+};
+
+bool same(const UInt128 &a, const UInt128 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(WideIntTest, KnownProducts) {
+    for (const auto &c : kProducts) {
+        UInt128 p;
+        std::memset(&p, 0xAB, sizeof p);
+        tenreal_ui64x64to128(c.a, c.b, &p);
+        EXPECT_TRUE(same(p, c.p)) << std::hex << c.a << " * " << c.b;
+    }
+}
+
+TEST_F(WideIntTest, KnownDivisions) {
+    for (const auto &c : kDivisions) {
+        UInt128 q, r;
+        std::memset(&q, 0xAB, sizeof q);
+        std::memset(&r, 0xAB, sizeof r);
+        EXPECT_EQ(tenreal_ui128div(&c.n, &c.d, &q, &r), 1);
+        EXPECT_TRUE(same(q, c.q) && same(r, c.r)) << "dividend word 0 " << std::hex << c.n.w[0];
+    }
+}
 }  // namespace
 
 // The reference arithmetic needs the compiler's 128-bit integers.
