@@ -511,7 +511,8 @@ TENREAL_API int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const
 /* ---- integer text ---- */
 
 /*
- * 64-bit integers as single-byte text in any radix; no locale.
+ * 64-bit integers as single-byte text in any radix: no locale, no x87, no
+ * exception.
  *
  * Writers: digits 0-9 then upper-case A-Z, most significant first, at least
  * one digit, a "-" before the magnitude of a negative value (any radix),
@@ -530,8 +531,9 @@ TENREAL_API int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const
  */
 TENREAL_API char *TENREAL_CALL tenreal_i64toa(int64_t value, char *buffer, int32_t radix);
 TENREAL_API char *TENREAL_CALL tenreal_ui64toa(uint64_t value, char *buffer, int32_t radix);
-/* Clamped to INT64_MAX / INT64_MIN on overflow.  Without a digit (a lone
- * "0x" or "0b" prefix is none) *end is text itself. */
+/* Clamped to INT64_MAX / INT64_MIN on overflow.  Without a digit (a "0"
+ * read while choosing the radix is one, a lone "0x" or "0b" prefix is none)
+ * *end is text itself, before any white space and sign. */
 TENREAL_API int64_t TENREAL_CALL tenreal_strtoi64(const char *text, char **end, int32_t radix,
                                                   int32_t *overflow);
 /* UINT64_MAX on overflow; negative text then negates modulo 2^64 (so "-1"
