@@ -123,13 +123,19 @@ uint64_t TENREAL_CALL tenreal_strtoui64(const char *text, char **end, int32_t ra
     const char *p = f.p;
     uint64_t v = 0;
     bool over = false;
-    for (int d; (d = next_digit(p, f.radix)) >= 0; ++p) {
-        if (over) continue;
-        const uint64_t r = static_cast<uint64_t>(f.radix);
-        if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / r)
-            over = true;
-        else
-            v = v * r + static_cast<uint64_t>(d);
+    if (next_digit(p, f.radix) >= 0) {
+        // v * r + d overflows exactly when v > (2^64 - 1 - d) / r, that is
+        // when v > q, or v == q and d > s, with q and s the quotient and
+        // remainder of (2^64 - 1) / r: one division per text.
+        const uint64_t r = static_cast<uint64_t>(f.radix), q = UINT64_MAX / r, s = UINT64_MAX % r;
+        for (int d; (d = next_digit(p, f.radix)) >= 0; ++p) {
+            if (over) continue;
+            const uint64_t ud = static_cast<uint64_t>(d);
+            if (v > q || (v == q && ud > s))
+                over = true;
+            else
+                v = v * r + ud;
+        }
     }
     if (end) *end = const_cast<char *>(p);
     if (over) v = UINT64_MAX;
@@ -143,12 +149,19 @@ int64_t TENREAL_CALL tenreal_strtoi64(const char *text, char **end, int32_t radi
     // Accumulated as a negative number so that -2^63 is reachable.
     int64_t n = 0;
     bool over = false;
-    for (int d; (d = next_digit(p, f.radix)) >= 0; ++p) {
-        if (over) continue;
-        if (n < (d + INT64_MIN) / f.radix)
-            over = true;
-        else
-            n = n * f.radix - d;
+    if (next_digit(p, f.radix) >= 0) {
+        // n * r - d falls below -2^63 exactly when n < (d - 2^63) / r
+        // (truncated), that is when n < q, or n == q and d > s, with
+        // q = -2^63 / r truncated and s = q * r + 2^63 (0 <= s < r).
+        const int64_t r = f.radix, q = INT64_MIN / r;
+        const int64_t s = static_cast<int64_t>(static_cast<uint64_t>(q * r) - static_cast<uint64_t>(INT64_MIN));
+        for (int d; (d = next_digit(p, f.radix)) >= 0; ++p) {
+            if (over) continue;
+            if (n < q || (n == q && d > s))
+                over = true;
+            else
+                n = n * r - d;
+        }
     }
     if (end) *end = const_cast<char *>(p == f.p && !f.leading_zero ? text : p);
     if (over || (!f.negative && n == INT64_MIN)) {
