@@ -38,6 +38,12 @@ inline ld load_i32(int32_t i) {
     return r;
 }
 
+inline ld load_i64(int64_t i) {
+    ld r;
+    asm volatile("fildll %1" : "=t"(r) : "m"(i));
+    return r;
+}
+
 // Truncating-or-not conversion is the caller's business: FISTP under the
 // control word in force.
 inline int32_t store_i32(ld v) {
