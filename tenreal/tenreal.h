@@ -373,6 +373,12 @@ TENREAL_API int32_t TENREAL_CALL tenreal_sum_mul(const Ext80 *a, const Ext80 *b,
                                                  Ext80 *dst);
 /* sum / count. */
 TENREAL_API int32_t TENREAL_CALL tenreal_mean_a(const Ext80 *array, int32_t count, Ext80 *dst);
+/* Geometric mean: the product of all elements is formed first, then
+ * 2^((ln P / count) * log2 e) by the power-of-two split.  A zero element
+ * gives zero divide and then invalid (NaN), a negative product invalid
+ * (NaN), a product beyond the range overflow and then invalid (NaN).
+ * Measured accuracy: see the toolkit tests. */
+TENREAL_API int32_t TENREAL_CALL tenreal_mean_g(const Ext80 *array, int32_t count, Ext80 *dst);
 /* Population variance: sum of (x - mean)^2, divided by count. */
 TENREAL_API int32_t TENREAL_CALL tenreal_variance(const Ext80 *array, int32_t count, Ext80 *dst);
 /* Largest and smallest element by ordered comparisons (invalid operation for
@@ -390,6 +396,35 @@ TENREAL_API int32_t TENREAL_CALL tenreal_maxmin(const Ext80 *array, int32_t coun
  * Measured accuracy: within 1 ulp of the true distance. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_distance(const Ext80 *x1, const Ext80 *y1, const Ext80 *x2,
                                                  const Ext80 *y2, Ext80 *dst);
+/* Turns (x, y) counter-clockwise about the origin by angle (radians):
+ * x_dst = x cos - y sin, y_dst = x sin + y cos, with FSINCOS (angles of 2^63
+ * and more reduced exactly modulo twice the unit's pi first).  All inputs
+ * are read before the outputs are stored, so the destinations may be the
+ * inputs.  A NaN input (first signalling one, else first quiet one) goes to
+ * both outputs.  An infinite angle: invalid, NaN in both.  Flags: invalid,
+ * denormal, underflow, overflow, precision. */
+TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x, const Ext80 *y,
+                                             Ext80 *x_dst, Ext80 *y_dst);
+
+/* Gamma function.  x >= 0 (both zeros included): shift up to 16 by
+ * gamma(y) = gamma(y + 1) / y, Stirling's series with eight terms, the
+ * exponential by the power-of-two split.  x < 0: pi / (sin(pi x) gamma(1 -
+ * x)), with no pole test (negative integers give huge finite values).  No
+ * domain tests: zeros give zero divide then invalid (the x87 indefinite
+ * when masked), +infinity and -infinity invalid (NaN); overflow above about
+ * 1755.5.  Measured accuracy: see the toolkit tests. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
+/* Bessel functions of integer order n by Miller's backward recurrence.
+ * J_n(0) is 1 for n = 0 and 0 otherwise (a negative zero for negative odd
+ * n).  Y_n(x) for x <= 0 stores the default NaN with no flag.  The order
+ * -2^31, whose magnitude is no 32-bit integer, stores the default NaN with
+ * no flag.  |x| of 2^31 or more and infinite x (where the start order
+ * would come from x truncated to a 32-bit integer): the truncation raises
+ * invalid operation and the x87 indefinite is stored.  Orders far above x
+ * overflow the recurrence (overflow, invalid: NaN).  Time grows linearly
+ * with max(|n|, |x|).  Measured accuracy: see the toolkit tests. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
 
 /* Tail probabilities.  _u gives P(X > x), _d gives P(X <= x).  The statistic
  * is screened (a quiet NaN is copied, a signalling one stored quieted and
@@ -425,6 +460,13 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * absolute for df 1 to 30. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst);
+
+/* Address of the first element whose magnitude is not above |tolerance|
+ * (+0 for a null tolerance), by ordered comparisons: a NaN element or
+ * tolerance matches, after raising invalid operation.  Null when none
+ * matches; count <= 0 returns null without reading anything. */
+TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int32_t count,
+                                                          const Ext80 *tolerance);
 
 /* ---- text bridge and version ---- */
 

@@ -22,6 +22,13 @@ namespace tnr::ops {
 
 using ld = long double;
 
+// A constant from its sign-and-exponent word and its significand.
+constexpr Ext80 constant(uint16_t se, uint64_t sig) {
+    return Ext80{{uint8_t(sig), uint8_t(sig >> 8), uint8_t(sig >> 16), uint8_t(sig >> 24),
+                  uint8_t(sig >> 32), uint8_t(sig >> 40), uint8_t(sig >> 48), uint8_t(sig >> 56),
+                  uint8_t(se), uint8_t(se >> 8)}};
+}
+
 // ---- loads and stores ----
 
 inline ld load(const Ext80 *x) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/x87.h"
+#include "elementary/x87_seq.h"
 #include "toolkit/ops.h"
 
 using namespace tnr;
@@ -88,6 +89,30 @@ int32_t TENREAL_CALL tenreal_sum_mul(const Ext80 *a, const Ext80 *b, int32_t cou
 int32_t TENREAL_CALL tenreal_mean_a(const Ext80 *array, int32_t count, Ext80 *dst) {
     if (count <= 0) return 0;
     o::store(dst, divide_by_count(sum_pass(array, count), count));
+    return 1;
+}
+
+int32_t TENREAL_CALL tenreal_mean_g(const Ext80 *array, int32_t count, Ext80 *dst) {
+    if (count <= 0) return 0;
+    const o::ld l = o::ln2();
+    o::ld prod;
+    const Ext80 *p = array;
+    int32_t n = count;
+    asm volatile(
+        "fld1\n\t"
+        "1:\n\t"
+        "fldt (%1)\n\t"
+        "fmulp\n\t"
+        "add $10, %1\n\t"
+        "dec %2\n\t"
+        "jnz 1b"
+        : "=t"(prod), "+r"(p), "+r"(n)
+        :
+        : "memory", "cc");
+    // ln P, times 1/count, times log2(e), then 2 to that power.
+    const o::ld lnp = o::yl2x(prod, l);
+    const o::ld inv = o::div(o::one(), o::load_i32(count));
+    o::store(dst, pow2_split(o::mul(o::mul(lnp, inv), o::l2e())));
     return 1;
 }
 
