@@ -314,6 +314,68 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 
 /* ---- integer and double conversions ---- */
 
+/*
+ * Integer and double conversions.  64-bit integers and doubles are passed by
+ * value.  None of these screens NaNs: the unit's rules apply.
+ */
+
+/* Exact loaders: dst = v; returns dst.  The integer loaders raise nothing.
+ * tenreal_doubleto raises denormal operand for a denormal double (which
+ * becomes a normal Ext80) and invalid for a signalling NaN, which arrives
+ * quieted; a quiet NaN keeps its payload in the top significand bits. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_longto(int32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ulongto(uint32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int64to(int64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_uint64to(uint64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_doubleto(double v, Ext80 *dst);
+
+/* x narrowed to a double by the x87 double store: correctly rounded (0 ulp)
+ * under the caller's rounding control; overflow (infinity or the largest
+ * double, by the rounding direction) with precision, underflow for a tiny
+ * result, precision when inexact, denormal operand, invalid for a
+ * signalling NaN (returned quieted) or an unsupported encoding.  On x86-64
+ * the store happens inside the call, followed by a wait, and the double is
+ * returned in xmm0; on 32-bit x86 the value is returned unrounded on top of
+ * the x87 stack, the platform's place for it, and the narrowing (with its
+ * flags) happens where the caller stores it. */
+TENREAL_API double TENREAL_CALL tenreal_todouble(const Ext80 *x);
+
+/* x rounded to an integer under the caller's rounding control by the x87
+ * integer store.  A NaN, an infinity, an unsupported encoding or a rounded
+ * value outside the range raises invalid and gives the integer indefinite
+ * (0x80000000 / 0x8000000000000000) while invalid is masked; precision for a
+ * non-integral x; denormal operand.  The call ends with a wait, so an
+ * exception the caller unmasked is delivered inside it. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64(const Ext80 *x);
+
+/* x truncated toward zero (whatever the caller's rounding control) to an
+ * unsigned integer, with the x87 signed store and wrap-around.  With t the
+ * truncated value and N = 32 (64):
+ *   2^(N-1) <= t < 2^N        -> t
+ *   -2^(N-1) <= t < 2^(N-1)   -> t modulo 2^N (so -1.0 gives all ones)
+ *   t >= 2^N, +infinity, NaN  -> 0 with invalid
+ *   t < -2^(N-1), -infinity   -> 2^(N-1) with invalid
+ * The compare with 2^(N-1) runs under the caller's control word (invalid for
+ * a NaN or an unsupported encoding); the store inside a window with every
+ * exception masked, after which the caller's word is reloaded and waited on,
+ * so an exception the caller unmasked (invalid, precision, denormal) is
+ * delivered at the end of the call. */
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64(const Ext80 *x);
+
+/* Saturating: x truncated toward zero and clamped to the target range.
+ * NaNs, unsupported encodings and denormals give 0; +infinity the maximum;
+ * -infinity the minimum (0 for the unsigned ones); a negative value of an
+ * unsigned target gives 0.  Never raises: on return every exception flag is
+ * clear (also those set before the call) and the caller's control word is in
+ * force.  A pending unmasked exception from before the call is delivered on
+ * entry, when the caller's control word is read. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong_s(const Ext80 *x);
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong_s(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64_s(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64_s(const Ext80 *x);
+
 /* ---- packed BCD ---- */
 
 /* ---- 64- and 128-bit integers ---- */
@@ -322,9 +384,204 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 
 /* ---- rounding, decomposition and remainders ---- */
 
+/*
+ * Rounding, decomposition and remainders.  Each is a thin layer over one x87
+ * instruction and exact (0 ulp): rounding to an integer, splitting, scaling
+ * by a power of two and the remainders deliver the exact result, rounded
+ * only where it does not fit (ldexp's overflow and underflow).  NaNs are left
+ * to the unit (a signalling NaN raises invalid operation and comes back
+ * quieted) except where noted.  Floor, ceiling and the split run in a window
+ * of their own (every exception masked, their own rounding direction) and
+ * put the caller's control word back followed by a wait: a flag raised
+ * inside stays set, and an exception the caller unmasked is delivered at
+ * that wait, after the results are stored.  The others run under the
+ * caller's control word.
+ */
+
+/* x rounded to an integer under the caller's rounding control, in place /
+ * into dst.  Precision for a non-integral x; invalid for a signalling NaN or
+ * an unsupported encoding; denormal operand.  Infinities come back as they
+ * are. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int(Ext80 *x);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_eint(const Ext80 *x, Ext80 *dst);
+/* x rounded toward minus / plus infinity into dst (any rounding control of
+ * the caller).  A quiet NaN is copied to dst and raises nothing; a
+ * signalling NaN is stored quieted and raises invalid.  Precision for a
+ * non-integral x, denormal operand, invalid for an unsupported encoding. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_floor(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ceil(const Ext80 *x, Ext80 *dst);
+/* int_part = x truncated toward zero, frac_part = x - int_part (the sign of
+ * x, or +0).  An infinity gives itself and the x87 indefinite with invalid.
+ * Precision for a non-integral x, denormal operand.  x is read before
+ * anything is stored. */
+TENREAL_API void TENREAL_CALL tenreal_modf(const Ext80 *x, Ext80 *int_part, Ext80 *frac_part);
+/* x = sig * 2^exponent with |sig| in [1, 2) and the sign of x.  +0, -0 and
+ * NaNs (invalid raised by the zero test) and unsupported encodings (invalid)
+ * give sig = +0 and exponent 0.  A denormal gives its normalised
+ * significand, an exponent below -16382 and the denormal-operand flag.  An
+ * infinity gives itself as sig and exponent -2147483648 with invalid. */
+TENREAL_API void TENREAL_CALL tenreal_frexp(const Ext80 *x, int32_t *exponent, Ext80 *sig);
+/* dst = x * 2^n, exact unless it overflows or underflows, which the unit
+ * reports as usual (overflow, underflow, precision) under the caller's
+ * rounding control. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ldexp(const Ext80 *x, int32_t n, Ext80 *dst);
+
+/* Remainders of a / b (dividend first), exact.  The plain forms truncate the
+ * quotient (result with the sign of a, smaller than b in magnitude); the
+ * _ieee forms round it to nearest, ties to even (result within b/2 of 0).
+ * Any dividend completes, however far its exponent is above b's.  A zero
+ * divisor, an infinite dividend or an unsupported encoding gives the x87
+ * indefinite with invalid; a finite dividend and an infinite divisor give
+ * the dividend; denormal operand.  The 10 forms divide by ten. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod(Ext80 *a, const Ext80 *b);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod_ieee(Ext80 *a, const Ext80 *b);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod10(Ext80 *a);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod10_ieee(Ext80 *a);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod_ieee(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod10(const Ext80 *a, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod10_ieee(const Ext80 *a, Ext80 *dst);
+
+/* dst = the representable neighbour of x in the direction of y; x itself
+ * when x == y numerically (+0 equals -0).  From zero the step is to the
+ * smallest denormal with the sign of y.  The step is taken on the bit
+ * pattern, so it raises no overflow, underflow or precision flag, not even
+ * on reaching an infinity or a denormal; the comparison raises the
+ * denormal-operand flag for a denormal argument (delivered before dst is
+ * written when unmasked).  A pseudo-denormal steps as the normal number of
+ * the same value.
+ *  - x or y a NaN: dst = the x87 sum y + x (a signalling NaN raises invalid
+ *    and comes back quieted; of two NaNs the unit's choice).
+ *  - x or y an unsupported encoding (pseudo-NaN, pseudo-infinity, unnormal,
+ *    pseudo-zero), neither a NaN: the same sum, so invalid is raised and the
+ *    x87 indefinite delivered while invalid is masked. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_nextafter(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+/* dst = the magnitude (exponent and significand) of mag_src with the sign
+ * of sign_src.  Bit copy of any encoding: raises nothing; any argument may
+ * be dst. */
+TENREAL_API void TENREAL_CALL tenreal_copysign(const Ext80 *sign_src, const Ext80 *mag_src, Ext80 *dst);
+
 /* ---- roots, exponentials, logarithms and powers ---- */
 
+/*
+ * Roots, exponentials, logarithms and powers: (x, dst) and (x, y, dst),
+ * returning dst; arguments are read before dst is written.  Each is one
+ * fixed x87 sequence under the caller's precision and rounding control; the
+ * exponentials end in 2^t = FSCALE(F2XM1(t - n) + 1, n) with n = t rounded
+ * under the rounding control.  A quiet NaN argument comes back unchanged
+ * (the first of two); a signalling NaN comes back quieted and raises invalid
+ * operation, the result already stored.  Other failures are the unit's own
+ * exceptions: masked, the unit's response is stored; unmasked, the trap
+ * comes before dst is written.  Denormal operand and precision may be raised
+ * by any of them.  Accuracy is measured at 64-bit precision, nearest.
+ */
+
+/* Square root (FSQRT, 0 ulp).  x < 0, -infinity included: invalid, the x87
+ * indefinite; -0 gives -0. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_sqrt(const Ext80 *x, Ext80 *dst);
+/* Cube root of x > 0 through the logarithm (@CBRT@ ulp); +0 and -0 are
+ * returned unchanged.  x < 0: invalid, NaN (no sign is restored); +infinity:
+ * invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_cbrt(const Ext80 *x, Ext80 *dst);
+/* e^x (@EXP@ ulp).  An infinity: invalid, NaN.  x above about 11356.52:
+ * overflow, +infinity; below about -11355.14: underflow, a denormal or 0. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_exp(const Ext80 *x, Ext80 *dst);
+/* 2^x (@POW2@ ulp).  An infinity: invalid, NaN; x >= 16384: overflow,
+ * +infinity; x < -16382: underflow. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_pow2(const Ext80 *x, Ext80 *dst);
+/* 10^x by x * log2(10), the constant stored rounded to nearest whatever the
+ * rounding control (@POW10@ ulp).  An infinity: invalid, NaN; overflow and
+ * underflow as for tenreal_exp (bounds about 4932.08 and -4931.48). */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_pow10(const Ext80 *x, Ext80 *dst);
+/* Natural, common and base-2 logarithms: log2(x) by FYL2X, divided by the
+ * unit's log2(e) and log2(10) (which follow the rounding control) for the
+ * first two (@LN@, @LOG@, @LOG2@ ulp).  +0 or -0: zero divide, -infinity;
+ * x < 0: invalid, NaN; +infinity gives +infinity. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ln(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_log(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_log2(const Ext80 *x, Ext80 *dst);
+/* Logarithm of y to the base x (the base first): log2(y) / log2(x)
+ * (@LOGXY@ ulp).  x = 1: zero divide, a signed infinity (NaN with invalid
+ * when y is 1 too); a zero or negative argument fails as in tenreal_log2,
+ * then the division. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_logxy(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+/* x^y = 2^((y * ln x) * log2(e)) (@POW@ ulp for results in the normal range;
+ * the error grows with |y ln x|).
+ *  - x = +0 or -0 with y > 0: +0.  With y zero or negative: zero divide and
+ *    invalid, NaN.
+ *  - x < 0 with y integral: |x|^y, negated for odd y; x < 0 with y not
+ *    integral: invalid, NaN.
+ *  - x or y infinite: invalid, NaN.
+ *  - A signalling NaN raises invalid by an addition of it to itself.
+ * Overflow and underflow as for tenreal_exp. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_pow(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+
 /* ---- circular and hyperbolic functions ---- */
+
+/*
+ * Circular and hyperbolic functions: (x, dst), returning dst; arguments are
+ * read before any result is written.  Each is one fixed x87 sequence under
+ * the caller's precision and rounding control, and never changes the
+ * control word.  NaN arguments and failures as for the roots and
+ * logarithms above: a quiet NaN comes back unchanged, a signalling NaN
+ * quieted with invalid operation, and the unit's exceptions otherwise.
+ * Accuracy is measured at 64-bit precision, nearest.
+ */
+
+/* Sine, cosine and tangent by FSIN, FCOS and FPTAN (@SIN@, @COS@, @TAN@ ulp
+ * for |x| <= pi/4; the unit reduces larger arguments with its own pi, so
+ * near the zeros of the function the error is that of the reduction).  For
+ * |x| >= 2^63 the argument is first reduced exactly modulo twice the FLDPI
+ * value (the tangent too), so the result is that of the remainder.  An
+ * infinity: invalid, the x87 indefinite. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_sin(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_cos(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_tan(const Ext80 *x, Ext80 *dst);
+/* Sine and cosine at once (FSINCOS), as tenreal_sin and tenreal_cos.  The
+ * cosine is stored first, so with one buffer for both it holds the sine.  A
+ * NaN argument puts the same quiet NaN into both. */
+TENREAL_API void TENREAL_CALL tenreal_sincos(const Ext80 *x, Ext80 *sin_dst, Ext80 *cos_dst);
+/* Arcsine in [-pi/2, pi/2]: FPATAN(x, sqrt((-x)*x + 1)) (@ASIN@ ulp), and
+ * arccosine in [0, pi]: the stored nearest pi/2 minus that (@ACOS@ ulp,
+ * absolute error near x = 1).  |x| > 1, infinities included: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_asin(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_acos(const Ext80 *x, Ext80 *dst);
+/* Arctangent in [-pi/2, pi/2] (@ATAN@ ulp); +-infinity gives +-pi/2. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_atan(const Ext80 *x, Ext80 *dst);
+/* Angle of the point (x, y) in [-pi, pi], the ordinate first (FPATAN,
+ * @ATAN2@ ulp).  Zeros and infinities as FPATAN has them (y = +0, x = -0
+ * gives pi; both +infinity give pi/4) and raise nothing. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
+/* Hyperbolic sine, cosine and tangent from a = e^x and b = e^-x, each by
+ * the power-of-two split: (a - b) / 2, (a + b) / 2, (a - b) / (a + b)
+ * (@SINH@, @COSH@, @TANH@ ulp; the sine loses accuracy near 0, where a - b
+ * cancels).  -0 gives +0, cosh(0) is exactly 1.  An infinity: invalid, NaN.
+ * |x| above about 11356.523: overflow, a signed infinity for sinh and
+ * cosh, invalid and NaN for tanh.  |x| above about 11355.137: underflow of
+ * the smaller exponential is raised although the result does not depend on
+ * it.  Finite for every finite argument below the overflow bound under every
+ * rounding control. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_sinh(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_cosh(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_tanh(const Ext80 *x, Ext80 *dst);
+/* Inverse hyperbolic sine log2(x + sqrt(x*x + 1)) / log2(e) (@ASINH@ ulp for
+ * x >= 0; for x < 0 the sum cancels and the error grows, reaching zero
+ * divide and -infinity from about -2^32).  -0 gives +0; -infinity: invalid,
+ * NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_asinh(const Ext80 *x, Ext80 *dst);
+/* Inverse hyperbolic cosine log2(x + sqrt(x*x - 1)) / log2(e) (@ACOSH@ ulp);
+ * acosh(1) = +0.  -1 < x < 1: invalid, NaN; x <= -1: invalid, NaN (or zero
+ * divide and -infinity once the sum cancels); -infinity: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_acosh(const Ext80 *x, Ext80 *dst);
+/* Inverse hyperbolic tangent log2((1 + x) / (1 - x)) / log2(e) / 2
+ * (@ATANH@ ulp, absolute near 0).  -0 gives +0; x = 1: zero divide,
+ * +infinity; x = -1: zero divide, -infinity; |x| > 1: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_atanh(const Ext80 *x, Ext80 *dst);
+/* sqrt(a*a + b*b) without a square root and without intermediate overflow:
+ * five fixed iterations of the Pythagorean sum on p = max(|a|, |b|) and
+ * q = min (@HYPOT@ ulp); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
+ * One argument infinite and the other nonzero: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ext80 *dst);
 
 /* ---- numerical toolkit ---- */
 
