@@ -8,7 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <cstdio>
+#include <string>
 
 #include "fpu_test.h"
 
@@ -73,6 +74,13 @@ inline Ext80 from_mpz(const mpz_t z) {
     const Ext80 e = tt::from_ld(mpfr_get_ld(b, MPFR_RNDN));
     mpfr_clear(b);
     return e;
+}
+
+// A measured error as text, for the test's recorded properties.
+inline std::string measured(double e) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", e);
+    return buf;
 }
 
 inline Ext80 pow2(int k) { return tt::ext(uint16_t(0x3FFF + k), 0x8000000000000000ull); }
