@@ -634,7 +634,8 @@ TENREAL_API int32_t TENREAL_CALL tenreal_mean_a(const Ext80 *array, int32_t coun
  * 2^((ln P / count) * log2 e) by the power-of-two split.  A zero element
  * gives zero divide and then invalid (NaN), a negative product invalid
  * (NaN), a product beyond the range overflow and then invalid (NaN).
- * Measured accuracy: see the toolkit tests. */
+ * Measured accuracy: within 8.7 ulps for up to 50 elements in [0.01, 100]
+ * (the absolute error of ln P is magnified by ln P / count). */
 TENREAL_API int32_t TENREAL_CALL tenreal_mean_g(const Ext80 *array, int32_t count, Ext80 *dst);
 /* Population variance: sum of (x - mean)^2, divided by count. */
 TENREAL_API int32_t TENREAL_CALL tenreal_variance(const Ext80 *array, int32_t count, Ext80 *dst);
@@ -650,7 +651,7 @@ TENREAL_API int32_t TENREAL_CALL tenreal_maxmin(const Ext80 *array, int32_t coun
  * signalling one wins, else the first quiet one.  An infinite difference
  * with a finite non-zero other is invalid (NaN); with a zero other it is
  * +infinity.  Flags: invalid, denormal, overflow, underflow, precision.
- * Measured accuracy: within 1 ulp of the true distance. */
+ * Measured accuracy: within 1.85 ulps of the true distance. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_distance(const Ext80 *x1, const Ext80 *y1, const Ext80 *x2,
                                                  const Ext80 *y2, Ext80 *dst);
 /* Turns (x, y) counter-clockwise about the origin by angle (radians):
@@ -659,7 +660,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_distance(const Ext80 *x1, const Ext80 *y
  * are read before the outputs are stored, so the destinations may be the
  * inputs.  A NaN input (first signalling one, else first quiet one) goes to
  * both outputs.  An infinite angle: invalid, NaN in both.  Flags: invalid,
- * denormal, underflow, overflow, precision. */
+ * denormal, underflow, overflow, precision.  Measured accuracy for angles in
+ * [-10, 10]: within 1.2e-19 times the length of the point. */
 TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x, const Ext80 *y,
                                              Ext80 *x_dst, Ext80 *y_dst);
 
@@ -669,7 +671,11 @@ TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x,
  * x)), with no pole test (negative integers give huge finite values).  No
  * domain tests: zeros give zero divide then invalid (the x87 indefinite
  * when masked), +infinity and -infinity invalid (NaN); overflow above about
- * 1755.5.  Measured accuracy: see the toolkit tests. */
+ * 1755.5.  Measured accuracy (largest relative error against MPFR): 1.2e-17
+ * on (0, 20] (typically a few 1e-18; 1, 2, 5, 0.5 and -0.5 within 5e-18),
+ * 1.6e-16 on [20, 200], 1.9e-15 on [200, 1755]; on [-20, 0) 1.5e-17 at
+ * least 0.05 away from the integers and up to 1.5e-15 closer to them (pi x
+ * is rounded before the sine). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
 /* Bessel functions of integer order n by Miller's backward recurrence.
  * J_n(0) is 1 for n = 0 and 0 otherwise (a negative zero for negative odd
@@ -679,7 +685,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * would come from x truncated to a 32-bit integer): the truncation raises
  * invalid operation and the x87 indefinite is stored.  Orders far above x
  * overflow the recurrence (overflow, invalid: NaN).  Time grows linearly
- * with max(|n|, |x|).  Measured accuracy: see the toolkit tests. */
+ * with max(|n|, |x|).  Measured accuracy against MPFR for orders 0 to 20
+ * and 0 < x <= 50, as error over max(|f(x)|, half the envelope
+ * sqrt(2 / (pi x)) past the order): J 2.3e-18, Y 3.1e-18; J for x up to its
+ * order within 6.3e-19 relative. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
 
