@@ -704,26 +704,27 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * (at most 199 terms after the first).  Where the series does not settle
  * within the cap (|z| above about 14, infinities) and where its first term
  * underflows to zero (|z| above about 151), the limit value is delivered:
- * lower tail 1 for z > 0, 0 otherwise.  Measured accuracy over |z| <= 10:
- * lower tail within 4e-19 relative, upper tail within 3e-15 relative (it
- * is 1 minus the lower tail, so it loses relative accuracy as it shrinks;
- * within 3e-19 absolute). */
+ * lower tail 1 for z > 0, 0 otherwise.  Measured accuracy against MPFR's
+ * erfc over |z| <= 10: within 1.9e-18 absolute for both tails; both come
+ * from 0.5 plus the series, so a small tail has no relative accuracy (a
+ * tail of 0.00135 or more is within 1.7e-16 relative). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
 /* Student's t with df degrees of freedom, by the finite sum for whole df
  * (about df / 2 steps); infinite t gives the exact limits.  Measured
- * accuracy: see the toolkit tests (within 4e-19 absolute for df 1 to 60). */
+ * accuracy: within 4.7e-18 absolute for df 1 to 30 and |t| <= 10. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
 /* Chi-square with df degrees of freedom; odd df goes through the normal
  * tail of sqrt(x).  A negative x: invalid for odd df, the sum as it stands
- * for even df.  Measured accuracy: within 4e-19 absolute for df 1 to 60. */
+ * for even df.  Measured accuracy: within 2.2e-18 absolute for df 1 to 40
+ * and 0 < x <= 60. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
 /* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
  * 0, no flag.  f = +infinity: lower tail 1; upper tail 0 for odd df1, NaN
- * (zero divide, invalid) for even df1.  Measured accuracy: within 4e-19
- * absolute for df 1 to 30. */
+ * (zero divide, invalid) for even df1.  Measured accuracy: within 6.1e-19
+ * absolute for df 1 to 12 and 0 < f <= 10. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst);
 
