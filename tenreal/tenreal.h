@@ -332,12 +332,12 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_doubleto(double v, Ext80 *dst);
 /* x narrowed to a double by the x87 double store: correctly rounded (0 ulp)
  * under the caller's rounding control; overflow (infinity or the largest
  * double, by the rounding direction) with precision, underflow for a tiny
- * result, precision when inexact, denormal operand, invalid for a
- * signalling NaN (returned quieted) or an unsupported encoding.  On x86-64
- * the store happens inside the call, followed by a wait, and the double is
- * returned in xmm0; on 32-bit x86 the value is returned unrounded on top of
- * the x87 stack, the platform's place for it, and the narrowing (with its
- * flags) happens where the caller stores it. */
+ * result, precision when inexact, invalid for a signalling NaN (returned
+ * quieted) or an unsupported encoding; a store raises no denormal-operand
+ * flag.  On x86-64 the store happens inside the call, followed by a wait,
+ * and the double is returned in xmm0; on 32-bit x86 the value is returned
+ * unrounded on top of the x87 stack, the platform's place for it, and the
+ * narrowing (with its flags) happens where the caller stores it. */
 TENREAL_API double TENREAL_CALL tenreal_todouble(const Ext80 *x);
 
 /* x rounded to an integer under the caller's rounding control by the x87
@@ -356,6 +356,8 @@ TENREAL_API int64_t TENREAL_CALL tenreal_toint64(const Ext80 *x);
  *   -2^(N-1) <= t < 2^(N-1)   -> t modulo 2^N (so -1.0 gives all ones)
  *   t >= 2^N, +infinity, NaN  -> 0 with invalid
  *   t < -2^(N-1), -infinity   -> 2^(N-1) with invalid
+ * (and precision besides invalid where x is so large that subtracting
+ * 2^(N-1) rounds).
  * The compare with 2^(N-1) runs under the caller's control word (invalid for
  * a NaN or an unsupported encoding); the store inside a window with every
  * exception masked, after which the caller's word is reloaded and waited on,
@@ -423,7 +425,8 @@ TENREAL_API void TENREAL_CALL tenreal_modf(const Ext80 *x, Ext80 *int_part, Ext8
 TENREAL_API void TENREAL_CALL tenreal_frexp(const Ext80 *x, int32_t *exponent, Ext80 *sig);
 /* dst = x * 2^n, exact unless it overflows or underflows, which the unit
  * reports as usual (overflow, underflow, precision) under the caller's
- * rounding control. */
+ * rounding control; denormal operand; invalid for a signalling NaN or an
+ * unsupported encoding. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_ldexp(const Ext80 *x, int32_t n, Ext80 *dst);
 
 /* Remainders of a / b (dividend first), exact.  The plain forms truncate the

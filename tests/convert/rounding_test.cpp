@@ -301,3 +301,19 @@ TEST_F(Window, NothingTrapsWhenNothingIsRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rounding, ModfSubtractsAtFullPrecisionWhateverTheCallersPrecision) {
+    // The fraction 0.5 + 2^-40 needs 40 bits: a 24-bit subtraction would
+    // round it to 0.5.
+    const Ext80 x = v(0x1p20L + 0.5L + 0x1p-40L);
+    Ext80 ip, fp;
+    tt::fpu_load_control(0x007F);  // 24-bit precision, all masked
+    tenreal_modf(&x, &ip, &fp);
+    EXPECT_EQ(ip, v(0x1p20L));
+    EXPECT_EQ(fp, v(0.5L + 0x1p-40L));
+    EXPECT_EQ(tt::fpu_control(), 0x007F);
+}
+
+}  // namespace
