@@ -747,6 +747,16 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const
  * matches; count <= 0 returns null without reading anything. */
 TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int32_t count,
                                                           const Ext80 *tolerance);
+/* dst = mantissa * base^exponent, negated (sign bit flipped, so a zero
+ * becomes -0) when negative is not 0.  The power comes from tenreal_pow2
+ * (base 2), tenreal_pow10 (base 10) or tenreal_pow, the mantissa from
+ * tenreal_uint64to, then one tenreal_mul: the result is the product of the
+ * exact mantissa and the rounded power, not necessarily the value nearest
+ * to the exact one.  Flags: those of the powers and the product (base 0
+ * with exponent <= 0: zero divide and invalid, NaN; overflow, underflow,
+ * precision). */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa, uint32_t base,
+                                             int32_t exponent, Ext80 *dst);
 
 /* ---- text bridge and version ---- */
 
