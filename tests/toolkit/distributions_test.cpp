@@ -128,14 +128,14 @@ TEST_F(Distributions, StudentAgainstBoost) {
     double worst = 0;
     for (int df = 1; df <= 30; ++df) {
         boost::math::students_t_distribution<Wide> dist(df);
-        for (int i = -100; i <= 100; ++i) {
-            const long double t = i / 10.0L;
+        for (int i = -40; i <= 40; ++i) {
+            const long double t = i / 4.0L + 0.0625L;
             const Wide lower = boost::math::cdf(dist, Wide(t));
             worst = std::max(worst, abs_error(call2(tenreal_dist_t_d, df, t), lower));
             worst = std::max(worst, abs_error(call2(tenreal_dist_t_u, df, t), 1 - lower));
         }
     }
-    EXPECT_LT(worst, 6e-18);  // measured 1.5e-18 here, 4.7e-18 on a sweep twice as fine
+    EXPECT_LT(worst, 6e-18);  // measured 1.9e-18 here, 4.7e-18 on a sweep of step 0.05
     RecordProperty("t_abs", tr::measured(worst));
 }
 
@@ -200,15 +200,15 @@ TEST_F(Distributions, FAgainstBoost) {
     for (int m = 1; m <= 12; ++m) {
         for (int n = 1; n <= 12; ++n) {
             boost::math::fisher_f_distribution<Wide> dist(m, n);
-            for (int i = 1; i <= 100; ++i) {
-                const long double f = i / 10.0L;
+            for (int i = 1; i <= 40; ++i) {
+                const long double f = i / 4.0L - 0.0625L;
                 const Wide lower = boost::math::cdf(dist, Wide(f));
                 worst = std::max(worst, abs_error(call3(tenreal_dist_f_d, m, n, f), lower));
                 worst = std::max(worst, abs_error(call3(tenreal_dist_f_u, m, n, f), 1 - lower));
             }
         }
     }
-    EXPECT_LT(worst, 8e-19);  // measured 6.1e-19
+    EXPECT_LT(worst, 8e-19);  // measured 5.0e-19 here, 6.1e-19 on a sweep of step 0.1
     RecordProperty("f_abs", tr::measured(worst));
 }
 

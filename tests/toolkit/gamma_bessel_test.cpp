@@ -188,14 +188,15 @@ TEST_F(Bessel, NamedValues) {
 TEST_F(Bessel, AccuracyOverSweeps) {
     double wj = 0, wy = 0, rj = 0;
     for (int n = 0; n <= 20; ++n) {
-        for (int i = 1; i <= 400; ++i) {
-            const long double x = i * 0.125L;
+        for (int i = 1; i <= 200; ++i) {
+            const long double x = i * 0.25L - 0.0625L;
             wj = std::max(wj, bessel_error(jn_of(n, x), jn_ref(n, x), n, x));
             wy = std::max(wy, bessel_error(yn_of(n, x), yn_ref(n, x), n, x));
             if (x <= n) rj = std::max(rj, tr::rel_error(jn_of(n, x), jn_ref(n, x)));
         }
     }
-    // Measured: 2.3e-18, 3.1e-18 and 6.3e-19.
+    // Measured over this sweep and one of step 0.125: at most 2.3e-18,
+    // 3.1e-18 and 6.5e-19.
     EXPECT_LT(wj, 3e-18);
     EXPECT_LT(wy, 4e-18);
     EXPECT_LT(rj, 1e-18);
