@@ -609,7 +609,11 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * longer change).  NaN arguments: a quiet NaN is copied to dst; a signalling
  * one is stored quieted and then raises invalid operation.  Flags: invalid
  * operation, overflow, precision (and denormal operand for tiny inputs).
- * Results are exact wherever the true result fits in 64 bits. */
+ * The gcd is exact for all finite magnitudes.  The counts are exact while
+ * the factorials involved are (N up to 25); beyond, each factorial rounds
+ * once per factor: measured against GMP for N up to 1754, permutations
+ * within 8.8e-19 and combinations within 1.44e-18 relative (16.1 and 26.5
+ * units of 2^-64). */
 /* dst = N! */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_fact(const Ext80 *x, Ext80 *dst);
 /* dst = N! / (N - R)!; N < R stores the default NaN with no flag.  N from
@@ -738,8 +742,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * 0, no flag.  f = +infinity: lower tail 1; upper tail 0 for odd df1, NaN
  * (zero divide, invalid) for even df1.  Measured accuracy: within 6.1e-19
  * absolute for df 1 to 12 and 0 < f <= 10. */
-TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst);
-TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
+                                                 Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,
+                                                 Ext80 *dst);
 
 /* Address of the first element whose magnitude is not above |tolerance|
  * (+0 for a null tolerance), by ordered comparisons: a NaN element or
@@ -754,7 +760,7 @@ TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int
  * exact mantissa and the rounded power, not necessarily the value nearest
  * to the exact one.  Flags: those of the powers and the product (base 0
  * with exponent <= 0: zero divide and invalid, NaN; overflow, underflow,
- * precision). */
+ * precision).  Accuracy: one rounding on top of that of the power. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa, uint32_t base,
                                              int32_t exponent, Ext80 *dst);
 

@@ -131,6 +131,40 @@ TEST_F(Combinatorics, PermutationsAndCombinationsUpTo25AreExact) {
     EXPECT_EQ(tt::fpu_flags(), 0);
 }
 
+TEST_F(Combinatorics, LargerCountsRoundOncePerFactor) {
+    // N!, R! and (N - R)! round at most once per factor, the product and the
+    // quotient once each: (2N + 2) units of 2^-64 at most.  Measured over
+    // N up to 1754: 26.5 units for combinations, 16.1 for permutations.
+    mpz_t z, w;
+    mpz_inits(z, w, nullptr);
+    double worst_c = 0, worst_p = 0;
+    for (unsigned n = 26; n <= 1754; n += (n < 300 ? 1 : 29)) {
+        for (unsigned r = 0; r <= n; r += (n < 60 ? 1 : 7)) {
+            Ext80 nn = v(n), rr = v(r), p, c;
+            tenreal_permutation(&nn, &rr, &p);
+            tenreal_combination(&nn, &rr, &c);
+            tr::Big ref;
+            mpz_bin_uiui(z, n, r);
+            mpfr_set_z(ref, z, MPFR_RNDN);
+            const double ec = tr::rel_error(c, ref);
+            ASSERT_LT(ec, (2 * n + 2) * 0x1p-64) << n << " " << r;
+            mpz_fac_ui(z, n);
+            mpz_fac_ui(w, n - r);
+            mpz_divexact(z, z, w);
+            mpfr_set_z(ref, z, MPFR_RNDN);
+            const double ep = tr::rel_error(p, ref);
+            ASSERT_LT(ep, (2 * n + 2) * 0x1p-64) << n << " " << r;
+            worst_c = std::max(worst_c, ec);
+            worst_p = std::max(worst_p, ep);
+        }
+    }
+    mpz_clears(z, w, nullptr);
+    EXPECT_LT(worst_c, 30 * 0x1p-64);
+    EXPECT_LT(worst_p, 18 * 0x1p-64);
+    RecordProperty("combination_units", tr::measured(worst_c / 0x1p-64));
+    RecordProperty("permutation_units", tr::measured(worst_p / 0x1p-64));
+}
+
 struct PairCase {
     long double a, b;
     Ext80 expected;
