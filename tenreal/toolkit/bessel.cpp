@@ -4,20 +4,14 @@
 #include <cstdint>
 
 #include "core/screen.h"
+#include "toolkit/constants.h"
 #include "toolkit/ops.h"
 
 using namespace tnr;
 namespace o = tnr::ops;
+using namespace tnr::toolkit;
 
 namespace {
-
-// 1e-20 as the nearest double, widened (not the nearest extended value).
-constexpr Ext80 kStartThreshold = o::constant(0x3FBC, 0xBCE5086492111800ull);
-constexpr Ext80 kTwoOverPi = o::constant(0x3FFE, 0xA2F9836E4E44152Aull);
-constexpr Ext80 kEuler = o::constant(0x3FFE, 0x93C467E37DB0C7A5ull);
-constexpr Ext80 kEulerMinusOne = o::constant(0xBFFD, 0xD8773039049E70B6ull);
-constexpr Ext80 kTwo = o::constant(0x4000, 0x8000000000000000ull);
-constexpr Ext80 kIndefinite = o::constant(0xFFFF, 0xC000000000000000ull);
 
 o::ld two() { return o::load(&kTwo); }
 
@@ -45,7 +39,7 @@ Start start_order(o::ld y, int64_t k0) {
     do {
         ++k;
         a = o::mul(a, o::div(h, o::load_i64(k)));
-    } while (o::greater(a, o::load(&kStartThreshold)));
+    } while (o::greater(a, o::load(&kBesselStart)));
     return {(k & 1) ? k + 1 : k, a};
 }
 

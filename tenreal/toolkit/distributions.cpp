@@ -10,20 +10,14 @@
 
 #include "core/screen.h"
 #include "elementary/x87_seq.h"
+#include "toolkit/constants.h"
 #include "toolkit/ops.h"
 
 using namespace tnr;
 namespace o = tnr::ops;
+using namespace tnr::toolkit;
 
 namespace {
-
-constexpr Ext80 kHalf = {{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F}};
-constexpr Ext80 kMinusHalf = {{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0xBF}};
-constexpr Ext80 kTwo = {{0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x40}};
-// pi, 0xC90FDAA22168C235 / 0x4000
-constexpr Ext80 kPi = {{0x35, 0xC2, 0x68, 0x21, 0xA2, 0xDA, 0x0F, 0xC9, 0x00, 0x40}};
-// sqrt(2 pi), 0xA06C98FFB1382CB3 / 0x4000
-constexpr Ext80 kSqrt2Pi = {{0xB3, 0x2C, 0x38, 0xB1, 0xFF, 0x98, 0x6C, 0xA0, 0x00, 0x40}};
 
 constexpr int kNormalCap = 400;
 

@@ -2,15 +2,14 @@
 // point about the origin.
 #include "core/screen.h"
 #include "elementary/x87_seq.h"
+#include "toolkit/constants.h"
 #include "toolkit/ops.h"
 
 using namespace tnr;
 namespace o = tnr::ops;
+using namespace tnr::toolkit;
 
 namespace {
-
-constexpr Ext80 kTwo = {{0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x40}};
-constexpr Ext80 kFour = {{0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x40}};
 
 // The square-root-free Pythagorean sum of p >= q >= 0 (q not zero): five
 // fixed iterations, no convergence test; the fifth updates only p.
