@@ -51,6 +51,29 @@ TEST_F(Geometry, DistanceAccuracy) {
     RecordProperty("distance_max_ulps", tr::measured(worst));
 }
 
+TEST_F(Geometry, DistanceIsThePythagoreanSumOfTheDifferences) {
+    // The same five iterations as tenreal_hypot, on y2 - y1 and x2 - x1, under
+    // every rounding direction; full 64-bit significands of unlike
+    // exponents make the differences round, so their order shows.
+    std::mt19937_64 rng(13);
+    auto any = [&] {
+        return ext(uint16_t((0x3FFF + int(rng() % 40) - 20) | ((rng() & 1) ? 0x8000 : 0)),
+                   rng() | 0x8000000000000000ull);
+    };
+    for (uint16_t cw : {0x037F, 0x077F, 0x0B7F, 0x0F7F, 0x027F}) {
+        for (int i = 0; i < 2000; ++i) {
+            tt::fpu_load_control(cw);
+            const Ext80 x1 = any(), y1 = any(), x2 = any(), y2 = any();
+            Ext80 dx, dy, h, d;
+            tenreal_esub(&x2, &x1, &dx);
+            tenreal_esub(&y2, &y1, &dy);
+            tenreal_hypot(&dx, &dy, &h);
+            tenreal_distance(&x1, &y1, &x2, &y2, &d);
+            ASSERT_EQ(d, h) << std::hex << cw;
+        }
+    }
+}
+
 TEST_F(Geometry, DistanceWithInfinities) {
     const Ext80 inf = tt::pos_inf(), ninf = tt::neg_inf(), one = v(1), zero = v(0);
     const struct {
