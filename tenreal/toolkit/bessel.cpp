@@ -49,10 +49,10 @@ extern "C" {
 
 Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst) {
     if (screened_call(x, dst)) return dst;
+    if (n == INT32_MIN) return store_default_nan(dst);
     const o::ld xv = o::load(x);
     const o::ld y = o::abs(xv);
     const bool x_negative = o::less(xv, o::zero());
-    if (n == INT32_MIN) return store_default_nan(dst);
     const int64_t m = n < 0 ? -int64_t(n) : int64_t(n);
     const bool negate = (m & 1) && ((n < 0) != x_negative);
     o::ld r;
@@ -90,8 +90,8 @@ Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst) {
 
 Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst) {
     if (screened_call(x, dst)) return dst;
+    if (o::not_positive_bits(x) || n == INT32_MIN) return store_default_nan(dst);
     const o::ld xv = o::load(x);
-    if (!o::greater(xv, o::zero()) || n == INT32_MIN) return store_default_nan(dst);
     const int64_t m = n < 0 ? -int64_t(n) : int64_t(n);
     const o::ld h = o::div(xv, two());
     const o::ld lnh = o::ln_by_l2e(h);

@@ -165,20 +165,21 @@ Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst) {
     return dst;
 }
 
+// A statistic of 0 or less is settled from its bits, without a flag (a
+// comparison would raise denormal operand for a negative denormal).
 Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst) {
     if (screened_call(f, dst)) return dst;
-    o::store(dst, f_upper(df1, df2, o::load(f)));
+    o::store(dst, o::not_positive_bits(f) ? o::one() : f_upper(df1, df2, o::load(f)));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst) {
     if (screened_call(f, dst)) return dst;
-    const o::ld v = o::load(f);
     o::ld r;
-    if (!o::greater(v, o::zero())) {
+    if (o::not_positive_bits(f)) {
         r = o::zero();
     } else {
-        const o::ld g = o::div(o::one(), v);
+        const o::ld g = o::div(o::one(), o::load(f));
         r = o::greater(g, o::zero()) ? f_upper(df2, df1, g) : o::one();
     }
     o::store(dst, r);

@@ -176,6 +176,14 @@ inline ld prem(ld a, ld b, uint16_t *sw) {
 }
 
 // ---- comparisons ----
+
+// x <= 0 for a value that is not a NaN (either zero, or the sign set),
+// decided from the bits: unlike a comparison it raises nothing, not even
+// denormal operand for a negative denormal.
+inline bool not_positive_bits(const Ext80 *x) {
+    return (sign_exponent(x) & kSignBit) || ((sign_exponent(x) & kExpMask) == 0 && significand(x) == 0);
+}
+
 //
 // Ordered comparisons (FCOMI): invalid operation for any NaN; an unordered
 // pair answers false.  Unordered equality (FUCOMI): invalid operation only

@@ -222,7 +222,7 @@ TEST_F(Distributions, FEdges) {
     tenreal_esub(&one, &b, &c);
     EXPECT_LT(std::fabs(tt::to_ld(a) - tt::to_ld(c)), 1e-19L);
     // Non-positive statistics: 1 and 0 without any flag.
-    for (long double f : {0.0L, -0.0L, -3.0L, tt::to_ld(tt::neg_inf())}) {
+    for (long double f : {0.0L, -0.0L, -3.0L, -0x1p-16440L, tt::to_ld(tt::neg_inf())}) {
         tt::fpu_clear();
         EXPECT_EQ(call3(tenreal_dist_f_u, 3, 4, f), v(1)) << f;
         EXPECT_EQ(call3(tenreal_dist_f_d, 3, 4, f), v(0)) << f;

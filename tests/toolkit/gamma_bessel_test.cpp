@@ -226,7 +226,7 @@ TEST_F(Bessel, ZeroAndDomainEdges) {
     EXPECT_EQ(jn_of(-3, 0), tt::neg_zero());
     EXPECT_EQ(jn_of(-2, 0), tt::pos_zero());
     EXPECT_EQ(jn_of(-3, -0.0L), tt::neg_zero());
-    for (long double x : {0.0L, -0.0L, -2.0L, -1e-4000L}) {
+    for (long double x : {0.0L, -0.0L, -2.0L, -1e-4000L, -0x1p-16440L}) {
         EXPECT_EQ(yn_of(0, x), tt::default_nan()) << x;
         EXPECT_EQ(yn_of(3, x), tt::default_nan()) << x;
     }
@@ -235,8 +235,10 @@ TEST_F(Bessel, ZeroAndDomainEdges) {
     tenreal_yn(1, &ninf, &d);
     EXPECT_EQ(d, tt::default_nan());
     EXPECT_EQ(tt::fpu_flags(), 0);
+    EXPECT_EQ(tt::fpu_flags(), 0) << "not even denormal operand";
     // The most negative order: the default NaN, no flag.
     EXPECT_EQ(jn_of(INT32_MIN, 1), tt::default_nan());
+    EXPECT_EQ(jn_of(INT32_MIN, 0x1p-16440L), tt::default_nan());
     EXPECT_EQ(yn_of(INT32_MIN, 1), tt::default_nan());
     EXPECT_EQ(tt::fpu_flags(), 0);
 }
