@@ -1,4 +1,4 @@
-// Accuracy of the elementary functions against MPFR over fixed sweeps of
+// ElementaryAccuracy of the elementary functions against MPFR over fixed sweeps of
 // arguments, at 64-bit precision and round to nearest.  Each row bounds the
 // largest error in ulps over its sweep; the bounds come from measurement on
 // the project's machines, with little headroom, so that a change in the
@@ -152,9 +152,9 @@ std::vector<Sweep> sweeps() {
     };
 }
 
-class Accuracy : public FpuTest, public ::testing::WithParamInterface<Sweep> {};
+class ElementaryAccuracy : public FpuTest, public ::testing::WithParamInterface<Sweep> {};
 
-TEST_P(Accuracy, WithinMeasuredBound) {
+TEST_P(ElementaryAccuracy, WithinMeasuredBound) {
     long double wx = 0, wy = 0;
     const Sweep &s = GetParam();
     const double worst = measure(s, &wx, &wy);
@@ -164,7 +164,7 @@ TEST_P(Accuracy, WithinMeasuredBound) {
                               << " y=" << static_cast<double>(wy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, Accuracy, ::testing::ValuesIn(sweeps()),
+INSTANTIATE_TEST_SUITE_P(Sweeps, ElementaryAccuracy, ::testing::ValuesIn(sweeps()),
                          [](const ::testing::TestParamInfo<Sweep> &i) {
                              return std::string(i.param.name);
                          });

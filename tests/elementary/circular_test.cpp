@@ -58,9 +58,9 @@ struct Fn {
 };
 const Fn kCircular[] = {{"sin", tenreal_sin}, {"cos", tenreal_cos}, {"tan", tenreal_tan}};
 
-using HugeArgument = FpuTest;
+using CircularHugeArgument = FpuTest;
 
-TEST_F(HugeArgument, IsReducedExactlyModuloTwiceTheUnitsPi) {
+TEST_F(CircularHugeArgument, IsReducedExactlyModuloTwiceTheUnitsPi) {
     for (const Ext80 &x : kHuge) {
         const Ext80 r = remainder_by_two_pi(x, MPFR_RNDN);
         for (const Fn &f : kCircular) EXPECT_EQ(eval(f.f, x), eval(f.f, r)) << f.name << " " << x;
@@ -71,7 +71,7 @@ TEST_F(HugeArgument, IsReducedExactlyModuloTwiceTheUnitsPi) {
     }
 }
 
-TEST_F(HugeArgument, ModulusFollowsTheRoundingControl) {
+TEST_F(CircularHugeArgument, ModulusFollowsTheRoundingControl) {
     // Toward minus infinity FLDPI gives the value below pi, which is not the
     // nearest one; the remainders differ, and so do the sines.
     const Ext80 x = tt::ext(0x403F, 1ull << 63);
@@ -83,7 +83,7 @@ TEST_F(HugeArgument, ModulusFollowsTheRoundingControl) {
     EXPECT_FALSE(eval(tenreal_sin, x, kDown) == eval(tenreal_sin, x, kMasked));
 }
 
-TEST_F(HugeArgument, TwoToThe64IsNotTheTrueSine) {
+TEST_F(CircularHugeArgument, TwoToThe64IsNotTheTrueSine) {
     // The exact remainder by twice a 64-bit pi is far from the true
     // reduction at this size: sin(2^64) is about 0.0236, the result 0.3128.
     const Ext80 x = tt::ext(0x403F, 1ull << 63);
@@ -92,7 +92,7 @@ TEST_F(HugeArgument, TwoToThe64IsNotTheTrueSine) {
     EXPECT_NEAR(static_cast<double>(got), 0.31282131450334766, 1e-15);
 }
 
-TEST_F(HugeArgument, BelowTwoToThe63TheUnitReducesByItself) {
+TEST_F(CircularHugeArgument, BelowTwoToThe63TheUnitReducesByItself) {
     // No software reduction: the unit's own, more precise pi gives a result
     // nearer the true value than the remainder by twice the 64-bit pi.
     const Ext80 below[] = {tt::ext(0x403D, 1ull << 63),  // 2^62
@@ -107,7 +107,7 @@ TEST_F(HugeArgument, BelowTwoToThe63TheUnitReducesByItself) {
     }
 }
 
-TEST_F(HugeArgument, InfinityIsInvalidInBothOutputs) {
+TEST_F(CircularHugeArgument, InfinityIsInvalidInBothOutputs) {
     for (const Ext80 &x : {tt::pos_inf(), tt::neg_inf()}) {
         tt::fpu_clear();
         Ext80 s, c;
@@ -118,9 +118,9 @@ TEST_F(HugeArgument, InfinityIsInvalidInBothOutputs) {
     }
 }
 
-using SinCos = FpuTest;
+using CircularSinCos = FpuTest;
 
-TEST_F(SinCos, AgreesWithTheSeparateFunctions) {
+TEST_F(CircularSinCos, AgreesWithTheSeparateFunctions) {
     ref::Rng rng(42);
     for (int i = 0; i < 2000; ++i) {
         const Ext80 x = tt::from_ld(rng.uniform(-100, 100));
@@ -131,7 +131,7 @@ TEST_F(SinCos, AgreesWithTheSeparateFunctions) {
     }
 }
 
-TEST_F(SinCos, OneBufferForBothOutputsKeepsTheSine) {
+TEST_F(CircularSinCos, OneBufferForBothOutputsKeepsTheSine) {
     for (const Ext80 &x : {tt::from_ld(0.5L), tt::ext(0x403F, 1ull << 63)}) {
         Ext80 both;
         tenreal_sincos(&x, &both, &both);
@@ -139,7 +139,7 @@ TEST_F(SinCos, OneBufferForBothOutputsKeepsTheSine) {
     }
 }
 
-TEST_F(SinCos, ArgumentMayShareAnOutputBuffer) {
+TEST_F(CircularSinCos, ArgumentMayShareAnOutputBuffer) {
     const Ext80 x0 = tt::from_ld(0.75L);
     Ext80 x = x0, s;
     tenreal_sincos(&x, &s, &x);
@@ -152,7 +152,7 @@ TEST_F(SinCos, ArgumentMayShareAnOutputBuffer) {
     EXPECT_EQ(c, eval(tenreal_cos, x0));
 }
 
-TEST_F(SinCos, NanGoesToBothOutputs) {
+TEST_F(CircularSinCos, NanGoesToBothOutputs) {
     const Ext80 q = tt::qnan(0xFEED, true), s = tt::snan(0xBEEF);
     const Ext80 sq = tt::ext(tt::se_of(s), tt::sig_of(s) | 0x4000000000000000ull);
     Ext80 a, b;

@@ -14,14 +14,14 @@ constexpr uint64_t kTwoPiSig = 0xC90FDAA22168C235ull;
 
 // 2^e mod (M * 2^-61), by doubling modulo M in integers: exact.
 long double two_power_mod_two_pi(int e) {
-    unsigned __int128 r = 1;
-    for (int i = 0; i < e + 61; ++i) r = (r * 2) % kTwoPiSig;
-    return std::ldexp(static_cast<long double>(static_cast<uint64_t>(r)), -61);
+    uint64_t r = 1;
+    for (int i = 0; i < e + 61; ++i) r = r >= kTwoPiSig - r ? r - (kTwoPiSig - r) : r + r;
+    return std::ldexp(static_cast<long double>(r), -61);
 }
 
-using HugeReduction = FpuTest;
+using ElementaryHugeReduction = FpuTest;
 
-TEST_F(HugeReduction, RemainderIsExactAndKeepsTheSign) {
+TEST_F(ElementaryHugeReduction, RemainderIsExactAndKeepsTheSign) {
     for (int e : {63, 64, 100, 1000, 16383}) {
         const long double expect = two_power_mod_two_pi(e);
         for (int sign : {1, -1}) {
@@ -37,9 +37,9 @@ TEST_F(HugeReduction, RemainderIsExactAndKeepsTheSign) {
     EXPECT_EQ(tt::fpu_flags(), 0);
 }
 
-using PowerCore = FpuTest;
+using ElementaryPowerCore = FpuTest;
 
-TEST_F(PowerCore, NegativeBaseWithIntegralExponentIsTheCoreOfItsMagnitude) {
+TEST_F(ElementaryPowerCore, NegativeBaseWithIntegralExponentIsTheCoreOfItsMagnitude) {
     struct {
         long double x, y;
         bool odd;
@@ -55,7 +55,7 @@ TEST_F(PowerCore, NegativeBaseWithIntegralExponentIsTheCoreOfItsMagnitude) {
     }
 }
 
-TEST_F(PowerCore, DestinationMayBeAnArgument) {
+TEST_F(ElementaryPowerCore, DestinationMayBeAnArgument) {
     const Ext80 x0 = tt::from_ld(-2), y0 = tt::from_ld(5);
     Ext80 expect;
     tenreal_pow(&x0, &y0, &expect);

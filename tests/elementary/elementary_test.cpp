@@ -163,16 +163,16 @@ std::vector<UnaryCase> unary_cases() {
     };
 }
 
-class UnaryEdge : public FpuTest, public ::testing::WithParamInterface<UnaryCase> {};
+class ElementaryUnaryEdge : public FpuTest, public ::testing::WithParamInterface<UnaryCase> {};
 
-TEST_P(UnaryEdge, ValueAndFlags) {
+TEST_P(ElementaryUnaryEdge, ValueAndFlags) {
     const UnaryCase &c = GetParam();
     const Outcome o = call(c.f, c.x);
     EXPECT_EQ(o.r, c.expect);
     EXPECT_EQ(o.flags & kChecked, c.flags) << std::hex << o.flags;
 }
 
-INSTANTIATE_TEST_SUITE_P(Elementary, UnaryEdge, ::testing::ValuesIn(unary_cases()),
+INSTANTIATE_TEST_SUITE_P(Elementary, ElementaryUnaryEdge, ::testing::ValuesIn(unary_cases()),
                          [](const auto &i) { return std::string(i.param.name); });
 
 // ---- two-argument edge cases ----
@@ -244,16 +244,16 @@ std::vector<BinaryCase> binary_cases() {
     };
 }
 
-class BinaryEdge : public FpuTest, public ::testing::WithParamInterface<BinaryCase> {};
+class ElementaryBinaryEdge : public FpuTest, public ::testing::WithParamInterface<BinaryCase> {};
 
-TEST_P(BinaryEdge, ValueAndFlags) {
+TEST_P(ElementaryBinaryEdge, ValueAndFlags) {
     const BinaryCase &c = GetParam();
     const Outcome o = call(c.f, c.a, c.b);
     EXPECT_EQ(o.r, c.expect);
     EXPECT_EQ(o.flags & kChecked, c.flags) << std::hex << o.flags;
 }
 
-INSTANTIATE_TEST_SUITE_P(Elementary, BinaryEdge, ::testing::ValuesIn(binary_cases()),
+INSTANTIATE_TEST_SUITE_P(Elementary, ElementaryBinaryEdge, ::testing::ValuesIn(binary_cases()),
                          [](const auto &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -45,9 +45,9 @@ const std::vector<Named2> kBinary = {
 const Ext80 kQ = tt::qnan(0x123456789ull), kQneg = tt::qnan(0x2468ull, true);
 const Ext80 kS = tt::snan(0x0ABCDEF12345ull), kSneg = tt::snan(0x1357ull, true);
 
-using NanScreen = FpuTest;
+using ElementaryNanScreen = FpuTest;
 
-TEST_F(NanScreen, QuietNanComesBackUnchangedWithNoFlag) {
+TEST_F(ElementaryNanScreen, QuietNanComesBackUnchangedWithNoFlag) {
     for (const Ext80 q : {kQ, kQneg}) {
         for (const auto &u : kUnary) {
             Ext80 r = kSentinel;
@@ -66,7 +66,7 @@ TEST_F(NanScreen, QuietNanComesBackUnchangedWithNoFlag) {
     EXPECT_EQ(tt::fpu_flags(), 0);
 }
 
-TEST_F(NanScreen, SignallingNanComesBackQuietedWithInvalid) {
+TEST_F(ElementaryNanScreen, SignallingNanComesBackQuietedWithInvalid) {
     for (const Ext80 s : {kS, kSneg}) {
         for (const auto &u : kUnary) {
             tt::fpu_clear();
@@ -78,7 +78,7 @@ TEST_F(NanScreen, SignallingNanComesBackQuietedWithInvalid) {
     }
 }
 
-TEST_F(NanScreen, SignallingNanInPlaceIsQuietedAndStillSignals) {
+TEST_F(ElementaryNanScreen, SignallingNanInPlaceIsQuietedAndStillSignals) {
     for (const auto &u : kUnary) {
         tt::fpu_clear();
         Ext80 x = kSneg;
@@ -88,7 +88,7 @@ TEST_F(NanScreen, SignallingNanInPlaceIsQuietedAndStillSignals) {
     }
 }
 
-TEST_F(NanScreen, TwoArgumentsSignallingWinsThenFirstQuiet) {
+TEST_F(ElementaryNanScreen, TwoArgumentsSignallingWinsThenFirstQuiet) {
     const Ext80 two = tt::ext(0x4000, 1ull << 63);
     struct Pair {
         Ext80 a, b, expect;
@@ -111,7 +111,7 @@ TEST_F(NanScreen, TwoArgumentsSignallingWinsThenFirstQuiet) {
     }
 }
 
-TEST_F(NanScreen, UnmaskedInvalidTrapsAfterTheQuietedNanIsStored) {
+TEST_F(ElementaryNanScreen, UnmaskedInvalidTrapsAfterTheQuietedNanIsStored) {
     for (const auto &u : kUnary) {
         Ext80 r = kSentinel;
         GuardTrap trap{};
@@ -142,7 +142,7 @@ TEST_F(NanScreen, UnmaskedInvalidTrapsAfterTheQuietedNanIsStored) {
     }
 }
 
-TEST_F(NanScreen, UnsupportedEncodingsAreNotScreened) {
+TEST_F(ElementaryNanScreen, UnsupportedEncodingsAreNotScreened) {
     const Ext80 unsupported[] = {
         tt::ext(0x7FFF, 0x4000000000000001ull),  // pseudo-NaN
         tt::ext(0x7FFF, 0),                      // pseudo-infinity
@@ -150,7 +150,6 @@ TEST_F(NanScreen, UnsupportedEncodingsAreNotScreened) {
     };
     for (const Ext80 &x : unsupported) {
         for (const auto &u : kUnary) {
-            if (std::string(u.name) == "cbrt") continue;  // its zero test comes first
             tt::fpu_clear();
             Ext80 r = kSentinel;
             u.f(&x, &r);
@@ -206,10 +205,10 @@ std::vector<TrapCase> trap_cases() {
     };
 }
 
-class UnmaskedError : public FpuTest, public ::testing::WithParamInterface<TrapCase> {};
+class ElementaryUnmaskedError : public FpuTest, public ::testing::WithParamInterface<TrapCase> {};
 void PrintTo(const TrapCase &c, std::ostream *os) { *os << c.name; }
 
-TEST_P(UnmaskedError, TrapsBeforeTheResultIsStored) {
+TEST_P(ElementaryUnmaskedError, TrapsBeforeTheResultIsStored) {
     const TrapCase &c = GetParam();
     Ext80 r[2] = {kSentinel, kSentinel};
     GuardTrap trap{};
@@ -228,7 +227,7 @@ TEST_P(UnmaskedError, TrapsBeforeTheResultIsStored) {
     EXPECT_EQ(r[1], kSentinel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elementary, UnmaskedError, ::testing::ValuesIn(trap_cases()),
+INSTANTIATE_TEST_SUITE_P(Elementary, ElementaryUnmaskedError, ::testing::ValuesIn(trap_cases()),
                          [](const auto &i) { return std::string(i.param.name); });
 
 }  // namespace

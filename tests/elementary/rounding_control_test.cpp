@@ -35,9 +35,9 @@ Ext80 eval(Unary f, const Ext80 &x, uint16_t cw) {
     return r;
 }
 
-using RoundingControl = FpuTest;
+using ElementaryRoundingControl = FpuTest;
 
-TEST_F(RoundingControl, PowersOfTwoOfIntegersAreExact) {
+TEST_F(ElementaryRoundingControl, PowersOfTwoOfIntegersAreExact) {
     for (const Rc &rc : kRc) {
         for (int n : {-16445, -16382, -16000, -1, 0, 1, 63, 100, 16383}) {
             tt::fpu_clear();
@@ -50,7 +50,7 @@ TEST_F(RoundingControl, PowersOfTwoOfIntegersAreExact) {
     }
 }
 
-TEST_F(RoundingControl, ExactOnesStayExact) {
+TEST_F(ElementaryRoundingControl, ExactOnesStayExact) {
     for (const Rc &rc : kRc) {
         for (Unary f : {tenreal_exp, tenreal_cosh, tenreal_pow2, tenreal_pow10}) {
             EXPECT_EQ(eval(f, tt::neg_zero(), rc.cw), tt::one()) << rc.name;
@@ -70,7 +70,7 @@ struct SplitSweep {
     double bound;  // measured over all four directions
 };
 
-TEST_F(RoundingControl, FractionStaysInsideTheDomainOfF2xm1) {
+TEST_F(ElementaryRoundingControl, FractionStaysInsideTheDomainOfF2xm1) {
     const SplitSweep sweeps[] = {
         // t = x * log2(e) and its constant are rounded in the caller's
         // direction too, which is most of the error away from nearest
@@ -101,7 +101,7 @@ TEST_F(RoundingControl, FractionStaysInsideTheDomainOfF2xm1) {
     }
 }
 
-TEST_F(RoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound) {
+TEST_F(ElementaryRoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound) {
     for (const Rc &rc : kRc) {
         for (long double v : {11356.5L, -11356.5L, 11000.25L, -0.999L, 0.999L, 1e-10L}) {
             for (Unary f : {tenreal_sinh, tenreal_cosh, tenreal_tanh, tenreal_exp}) {
@@ -113,7 +113,7 @@ TEST_F(RoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound) {
     }
 }
 
-TEST_F(RoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
+TEST_F(ElementaryRoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
     // log2(1024) is exactly 10; the divisor is log2(10) rounded in the
     // caller's direction, and the quotient is rounded in it again.
     const Ext80 x = tt::from_ld(1024);
@@ -127,7 +127,7 @@ TEST_F(RoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
     }
 }
 
-TEST_F(RoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
+TEST_F(ElementaryRoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
     const Ext80 x = tt::from_ld(0x1p-1000L);
     Mp e, l2e(64), q, num;
     mpfr_set_si(num, -1000, MPFR_RNDN);
@@ -140,7 +140,7 @@ TEST_F(RoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
     }
 }
 
-TEST_F(RoundingControl, PrecisionControlRoundsTheResult) {
+TEST_F(ElementaryRoundingControl, PrecisionControlRoundsTheResult) {
     const Ext80 two = tt::from_ld(2);
     Mp s;
     mpfr_set_ui(s, 2, MPFR_RNDN);
@@ -148,6 +148,47 @@ TEST_F(RoundingControl, PrecisionControlRoundsTheResult) {
     EXPECT_EQ(eval(tenreal_sqrt, two, 0x027F), ref::rounded(s, MPFR_RNDN, 53));
     EXPECT_EQ(eval(tenreal_sqrt, two, 0x007F), ref::rounded(s, MPFR_RNDN, 24));
     EXPECT_EQ(eval(tenreal_sqrt, two, 0x0B7F), ref::rounded(s, MPFR_RNDU));
+}
+
+}  // namespace
+
+namespace {
+
+// 2^(scale * c), c = log2(base) rounded to 64 bits in direction c_rnd;
+// the product is exact for a power-of-two scale.
+void two_to_scaled_log(mpfr_ptr out, unsigned base, long scale, mpfr_rnd_t c_rnd) {
+    Mp c(64), b;
+    if (base == 0) {
+        mpfr_set_ui(b, 1, MPFR_RNDN);
+        mpfr_exp(b, b, MPFR_RNDN);  // e, to the working precision
+    } else {
+        mpfr_set_ui(b, base, MPFR_RNDN);
+    }
+    mpfr_log2(c, b, c_rnd);
+    mpfr_mul_si(out, c, scale, MPFR_RNDN);
+    mpfr_exp2(out, out, MPFR_RNDN);
+}
+
+TEST_F(ElementaryRoundingControl, TenToTheXUsesTheStoredNearestLog2Of10) {
+    // x = 4096 makes x * log2(10) exact, so the constant shows directly: one
+    // ulp of it moves the result by some 5000 ulps.
+    const Ext80 x = tt::from_ld(4096);
+    Mp expect;
+    two_to_scaled_log(expect, 10, 4096, MPFR_RNDN);
+    for (const Rc &rc : kRc) {
+        EXPECT_LE(ref::ulp_error(eval(tenreal_pow10, x, rc.cw), expect), 1.5) << rc.name;
+    }
+}
+
+TEST_F(ElementaryRoundingControl, EToTheXUsesTheUnitsLog2OfE) {
+    // FLDL2E follows the rounding control: under each direction the result
+    // is 2^(4096 * log2(e) rounded that way).
+    const Ext80 x = tt::from_ld(4096);
+    for (const Rc &rc : kRc) {
+        Mp expect;
+        two_to_scaled_log(expect, 0, 4096, rc.rnd);
+        EXPECT_LE(ref::ulp_error(eval(tenreal_exp, x, rc.cw), expect), 1.5) << rc.name;
+    }
 }
 
 }  // namespace
