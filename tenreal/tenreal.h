@@ -705,7 +705,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * with max(|n|, |x|).  Measured accuracy against MPFR for orders 0 to 20
  * and 0 < x <= 50, as error over max(|f(x)|, half the envelope
  * sqrt(2 / (pi x)) past the order): J 2.3e-18, Y 3.1e-18; J for x up to its
- * order within 6.5e-19 relative. */
+ * order within 6.5e-19 relative.  The start order lies only about 67 above
+ * max(|n|, x), which is too low for large x: the error over the envelope
+ * grows to about 5e-17 at x = 100, 8e-14 at 200, 1e-11 at 400 and 4e-8 at
+ * 1000, whatever the order. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
 
