@@ -732,13 +732,15 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
 /* Student's t with df degrees of freedom, by the finite sum for whole df
  * (about df / 2 steps); infinite t gives the exact limits.  Measured
- * accuracy: within 4.7e-18 absolute for df 1 to 30 and |t| <= 10. */
+ * accuracy: within 4.7e-18 absolute for df 1 to 30 and |t| <= 10.  For
+ * large df and small |t| the sine sqrt(1 - n / (t t + n)) cancels: about
+ * 2.4e-16 absolute at df = 1000. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
 /* Chi-square with df degrees of freedom; odd df goes through the normal
  * tail of sqrt(x).  A negative x: invalid for odd df, the sum as it stands
  * for even df.  Measured accuracy: within 2.2e-18 absolute for df 1 to 40
- * and 0 < x <= 60. */
+ * and 0 < x <= 60, 6.1e-18 for df up to 201 and x up to 400. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
 /* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
