@@ -37,23 +37,16 @@ o::ld normal_lower(o::ld z) {
     const o::ld z2 = o::square(z);
     const o::ld e = exp_e(o::mul(z2, o::load(&kMinusHalf)));
     o::ld t = o::mul(o::div(e, o::load(&kSqrt2Pi)), z);
-    bool converged = false;
-    o::ld l = o::zero();
     if (!o::equal(e, o::zero())) {
         o::ld p = t;
         for (int32_t i = 3; i < kNormalCap; i += 2) {
             t = o::mul(t, o::div(z2, o::load_i32(i)));
             const o::ld next = o::add(p, t);
-            if (o::equal(next, p)) {
-                l = o::add(half(), next);
-                converged = true;
-                break;
-            }
+            if (o::equal(next, p)) return o::add(half(), next);
             p = next;
         }
     }
-    if (!converged) l = o::greater(z, o::zero()) ? o::one() : o::zero();
-    return l;
+    return o::greater(z, o::zero()) ? o::one() : o::zero();
 }
 
 o::ld normal_upper(o::ld z) { return o::sub(o::one(), normal_lower(z)); }
