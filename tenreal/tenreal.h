@@ -164,7 +164,19 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
  * operand, zero divide for the divisions, overflow, underflow, precision).
  * NaN operands follow the unit's rules (a signalling NaN comes back quieted;
  * of two NaNs the larger significand wins).  Results are correctly rounded
- * (0 ulp) to the precision control in force.
+ * (0 ulp) to the precision and rounding control in force.  Domain: every
+ * encoding; the flags each can raise:
+ *   add, sub, inc, dec:            IE (signalling NaN, unsupported operand,
+ *                                  inf - inf), DE, OE, UE, PE
+ *   mul, mulx, mul2, mul10:        IE (also 0 * inf), DE, OE, UE, PE
+ *   div, div2, div10, reciprocal:  IE (also 0 / 0, inf / inf), ZE (finite
+ *                                  non-zero / 0, giving a signed infinity),
+ *                                  DE, OE, UE, PE
+ * mul2 and div2 multiply and divide by 2 (they do not scale the exponent),
+ * so they raise exactly what a multiplication or division would.  The
+ * arithmetic does not wait: an unmasked exception is delivered at the next
+ * waiting x87 instruction, the store of the result, inside the call, and the
+ * destination keeps its old contents.
  *
  * The sign and zeroing members are memory operations on the sign/exponent
  * word: no x87, no exception, every encoding accepted.  tenreal_copy moves
@@ -314,6 +326,70 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 
 /* ---- integer and double conversions ---- */
 
+/*
+ * Integer and double conversions.  64-bit integers and doubles are passed by
+ * value.  None of these screens NaNs: the unit's rules apply.
+ */
+
+/* Exact loaders: dst = v; returns dst.  The integer loaders raise nothing.
+ * tenreal_doubleto raises denormal operand for a denormal double (which
+ * becomes a normal Ext80) and invalid for a signalling NaN, which arrives
+ * quieted; a quiet NaN keeps its payload in the top significand bits. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_longto(int32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ulongto(uint32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int64to(int64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_uint64to(uint64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_doubleto(double v, Ext80 *dst);
+
+/* x narrowed to a double by the x87 double store: correctly rounded (0 ulp)
+ * under the caller's rounding control; overflow (infinity or the largest
+ * double, by the rounding direction) with precision, underflow for a tiny
+ * result, precision when inexact, invalid for a signalling NaN (returned
+ * quieted) or an unsupported encoding; a store raises no denormal-operand
+ * flag.  On x86-64 the store happens inside the call, followed by a wait,
+ * and the double is returned in xmm0; on 32-bit x86 the value is returned
+ * unrounded on top of the x87 stack, the platform's place for it, and the
+ * narrowing (with its flags) happens where the caller stores it. */
+TENREAL_API double TENREAL_CALL tenreal_todouble(const Ext80 *x);
+
+/* x rounded to an integer under the caller's rounding control by the x87
+ * integer store.  A NaN, an infinity, an unsupported encoding or a rounded
+ * value outside the range raises invalid and gives the integer indefinite
+ * (0x80000000 / 0x8000000000000000) while invalid is masked; precision for a
+ * non-integral x; denormal operand.  The call ends with a wait, so an
+ * exception the caller unmasked is delivered inside it. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64(const Ext80 *x);
+
+/* x truncated toward zero (whatever the caller's rounding control) to an
+ * unsigned integer, with the x87 signed store and wrap-around.  With t the
+ * truncated value and N = 32 (64):
+ *   2^(N-1) <= t < 2^N        -> t
+ *   -2^(N-1) <= t < 2^(N-1)   -> t modulo 2^N (so -1.0 gives all ones)
+ *   t >= 2^N, +infinity, NaN  -> 0 with invalid
+ *   t < -2^(N-1), -infinity   -> 2^(N-1) with invalid
+ * (and precision besides invalid where x is so large that subtracting
+ * 2^(N-1) rounds).
+ * The compare with 2^(N-1) runs under the caller's control word (invalid for
+ * a NaN or an unsupported encoding); the store inside a window with every
+ * exception masked, after which the caller's word is reloaded and waited on,
+ * so an exception the caller unmasked (invalid, precision, denormal) is
+ * delivered at the end of the call. */
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64(const Ext80 *x);
+
+/* Saturating: x truncated toward zero and clamped to the target range.
+ * NaNs, unsupported encodings and denormals give 0; +infinity the maximum;
+ * -infinity the minimum (0 for the unsigned ones); a negative value of an
+ * unsigned target gives 0.  Never raises: on return every exception flag is
+ * clear (also those set before the call) and the caller's control word is in
+ * force.  A pending unmasked exception from before the call is delivered on
+ * entry, when the caller's control word is read. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong_s(const Ext80 *x);
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong_s(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64_s(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64_s(const Ext80 *x);
+
 /* ---- packed BCD ---- */
 
 /* ---- 64- and 128-bit integers ---- */
@@ -321,6 +397,84 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 /* ---- integer text ---- */
 
 /* ---- rounding, decomposition and remainders ---- */
+
+/*
+ * Rounding, decomposition and remainders.  Each is a thin layer over one x87
+ * instruction and exact (0 ulp): rounding to an integer, splitting, scaling
+ * by a power of two and the remainders deliver the exact result, rounded
+ * only where it does not fit (ldexp's overflow and underflow).  NaNs are left
+ * to the unit (a signalling NaN raises invalid operation and comes back
+ * quieted) except where noted.  Floor, ceiling and the split run in a window
+ * of their own (every exception masked, their own rounding direction) and
+ * put the caller's control word back followed by a wait: a flag raised
+ * inside stays set, and an exception the caller unmasked is delivered at
+ * that wait, after the results are stored.  The others run under the
+ * caller's control word.
+ */
+
+/* x rounded to an integer under the caller's rounding control, in place /
+ * into dst.  Precision for a non-integral x; invalid for a signalling NaN or
+ * an unsupported encoding; denormal operand.  Infinities come back as they
+ * are. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int(Ext80 *x);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_eint(const Ext80 *x, Ext80 *dst);
+/* x rounded toward minus / plus infinity into dst (any rounding control of
+ * the caller).  A quiet NaN is copied to dst and raises nothing; a
+ * signalling NaN is stored quieted and raises invalid.  Precision for a
+ * non-integral x, denormal operand, invalid for an unsupported encoding. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_floor(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ceil(const Ext80 *x, Ext80 *dst);
+/* int_part = x truncated toward zero, frac_part = x - int_part (the sign of
+ * x, or +0).  An infinity gives itself and the x87 indefinite with invalid.
+ * Precision for a non-integral x, denormal operand.  x is read before
+ * anything is stored. */
+TENREAL_API void TENREAL_CALL tenreal_modf(const Ext80 *x, Ext80 *int_part, Ext80 *frac_part);
+/* x = sig * 2^exponent with |sig| in [1, 2) and the sign of x.  +0, -0 and
+ * NaNs (invalid raised by the zero test) and unsupported encodings (invalid)
+ * give sig = +0 and exponent 0.  A denormal gives its normalised
+ * significand, an exponent below -16382 and the denormal-operand flag.  An
+ * infinity gives itself as sig and exponent -2147483648 with invalid. */
+TENREAL_API void TENREAL_CALL tenreal_frexp(const Ext80 *x, int32_t *exponent, Ext80 *sig);
+/* dst = x * 2^n, exact unless it overflows or underflows, which the unit
+ * reports as usual (overflow, underflow, precision) under the caller's
+ * rounding control; denormal operand; invalid for a signalling NaN or an
+ * unsupported encoding. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ldexp(const Ext80 *x, int32_t n, Ext80 *dst);
+
+/* Remainders of a / b (dividend first), exact.  The plain forms truncate the
+ * quotient (result with the sign of a, smaller than b in magnitude); the
+ * _ieee forms round it to nearest, ties to even (result within b/2 of 0).
+ * Any dividend completes, however far its exponent is above b's.  A zero
+ * divisor, an infinite dividend or an unsupported encoding gives the x87
+ * indefinite with invalid; a finite dividend and an infinite divisor give
+ * the dividend; denormal operand.  The 10 forms divide by ten. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod(Ext80 *a, const Ext80 *b);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod_ieee(Ext80 *a, const Ext80 *b);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod10(Ext80 *a);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod10_ieee(Ext80 *a);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod_ieee(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod10(const Ext80 *a, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod10_ieee(const Ext80 *a, Ext80 *dst);
+
+/* dst = the representable neighbour of x in the direction of y; x itself
+ * when x == y numerically (+0 equals -0).  From zero the step is to the
+ * smallest denormal with the sign of y.  The step is taken on the bit
+ * pattern, so it raises no overflow, underflow or precision flag, not even
+ * on reaching an infinity or a denormal; the comparison raises the
+ * denormal-operand flag for a denormal argument (delivered before dst is
+ * written when unmasked).  A pseudo-denormal steps as the normal number of
+ * the same value.
+ *  - x or y a NaN: dst = the x87 sum y + x (a signalling NaN raises invalid
+ *    and comes back quieted; of two NaNs the unit's choice).
+ *  - x or y an unsupported encoding (pseudo-NaN, pseudo-infinity, unnormal,
+ *    pseudo-zero), neither a NaN: the same sum, so invalid is raised and the
+ *    x87 indefinite delivered while invalid is masked. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_nextafter(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+/* dst = the magnitude (exponent and significand) of mag_src with the sign
+ * of sign_src.  Bit copy of any encoding: raises nothing; any argument may
+ * be dst. */
+TENREAL_API void TENREAL_CALL tenreal_copysign(const Ext80 *sign_src, const Ext80 *mag_src, Ext80 *dst);
 
 /* ---- roots, exponentials, logarithms and powers ---- */
 
