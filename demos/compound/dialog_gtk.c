@@ -171,9 +171,12 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char *template_name, HWND owne
     gtk_window_set_modal(GTK_WINDOW(d.window), TRUE);
     gtk_window_set_position(GTK_WINDOW(d.window), GTK_WIN_POS_CENTER);
 
-    char css[160];
-    snprintf(css, sizeof css, "* { font-family: \"%s\"; font-size: %dpt; }", font_for(d.tmpl->font_face),
-             d.tmpl->font_points);
+    char css[256];
+    /* controls as compact as the dialog units ask for */
+    snprintf(css, sizeof css,
+             "* { font-family: \"%s\"; font-size: %dpt; }"
+             " entry, button { min-height: 0; padding-top: 0; padding-bottom: 0; }",
+             font_for(d.tmpl->font_face), d.tmpl->font_points);
     GtkCssProvider *provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css, -1, NULL);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
@@ -428,6 +431,7 @@ static void do_close(driver_call *c) {
     if (c->result) gtk_window_close(GTK_WINDOW(open_dialog->window));
 }
 
+/* The dialog (or the open message box) as it is on the screen, into a PNG. */
 static void do_screenshot(driver_call *c) {
     c->result = 0;
     if (!open_dialog) return;
@@ -486,4 +490,5 @@ int driver_close(void) {
 
 int driver_screenshot(const char *png_path) {
     settle();
+    wait_ms(400); /* let the last changes reach the screen */
     return on_dialog_thread(do_screenshot, 0, png_path, NULL, 0); }

@@ -182,8 +182,8 @@ TEST(RungekuttaProgram, PrintsFiveStepsOfTheFourthOrderMethod) {
         const long double x = std::strtold(xs, nullptr), y = std::strtold(ys, nullptr);
         EXPECT_NEAR(static_cast<double>(x), 0.2 * step, 1e-15) << line;
         EXPECT_NEAR(static_cast<double>(y), static_cast<double>(exact_y[step - 1]), 1e-15) << line;
-        // against the true solution e^x - x - 1 the method is within h^4-order
-        EXPECT_NEAR(static_cast<double>(y), std::exp(0.2 * step) - 0.2 * step - 1, 3e-5) << line;
+        // against the true solution e^x - x - 1 the method is within its global error, of order h^4
+        EXPECT_NEAR(static_cast<double>(y), std::exp(0.2 * step) - 0.2 * step - 1, 5e-5) << line;
     }
     EXPECT_EQ(pos, out.size()) << out;
 }
