@@ -195,7 +195,7 @@ int32_t slope_callback(const Ext80 *x, const Ext80 *y, Ext80 *result) {
 }
 
 int32_t print_step(int32_t step, const Ext80 *x, const Ext80 *y) {
-    char xs[32], ys[32];
+    char xs[32] = "", ys[32] = ""; /* stay empty if the companion is missing */
     tenreal_numtext_ldtoa(x, xs);
     tenreal_numtext_ldtoa(y, ys);
     printf("%d : %-25s   %-25s\n", (int)step, xs, ys);

@@ -26,14 +26,15 @@ struct Message {
     std::string text, caption;
 };
 
-Message take_message() {
+// state: 3 with the dialog open, 2 for a message box on its own.
+Message take_message(int state = 3) {
     Message m;
-    if (!driver_wait_state(3, kTimeout)) return m;
+    if (!driver_wait_state(state, kTimeout)) return m;
     char text[512], caption[128];
     driver_take_message(text, sizeof text, caption);
     m.text = text;
     m.caption = caption;
-    driver_wait_state(1, kTimeout);
+    if (state == 3) driver_wait_state(1, kTimeout);
     return m;
 }
 
@@ -50,8 +51,15 @@ void calculate() { driver_click(IDC_CALCULATE); }
 // the program has returned.
 void with_program(const std::function<void()> &script) {
     bool opened = false;
+    std::string early_message;
     std::thread driver([&] {
-        opened = driver_wait_state(1, kTimeout);
+        for (int t = 0; t < kTimeout && !opened; t += 50) {
+            opened = driver_wait_state(1, 50);
+            if (!opened && driver_wait_state(2, 1)) {  // a message box instead of the dialog
+                early_message = take_message(2).text;
+                return;
+            }
+        }
         if (opened) {
             script();
             driver_close();
@@ -59,7 +67,7 @@ void with_program(const std::function<void()> &script) {
     });
     EXPECT_EQ(compound_main(nullptr, nullptr, nullptr, 0), 0);
     driver.join();
-    ASSERT_TRUE(opened) << "the dialog did not open";
+    ASSERT_TRUE(opened) << "the dialog did not open; message: " << early_message;
 }
 
 class CompoundDialog : public FpuTest {};
