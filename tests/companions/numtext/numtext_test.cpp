@@ -594,7 +594,10 @@ TEST_F(Numtext, IndependentOfTheHostLocale) {
     EXPECT_EQ(read("1,5", &rc, &end), tt::one());  // the comma ends the number
     EXPECT_EQ(*end, ',');
     EXPECT_EQ(write(v), "1.5");
-    EXPECT_EQ(format(v, "%.2Lf %.1Le %La"), "1.50 1.5e+00 0x1.8p+0");
+    EXPECT_EQ(format(v, "%.2Lf"), "1.50");
+    EXPECT_EQ(format(v, "%.1Le"), "1.5e+00");
+    EXPECT_EQ(format(v, "%La"), "0x1.8p+0");
+    EXPECT_EQ(format(v, "%#.0Lf"), "2.");
     std::setlocale(LC_ALL, "C");
 }
 
