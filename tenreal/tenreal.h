@@ -36,7 +36,7 @@
 
 #if defined(_WIN32)
 #if defined(TENREAL_BUILDING)
-#define TENREAL_API __declspec(dllexport)
+#define TENREAL_API /* the exported names are fixed by tenreal.def */
 #else
 #define TENREAL_API __declspec(dllimport)
 #endif

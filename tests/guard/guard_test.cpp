@@ -63,9 +63,17 @@ TEST_F(Guard, TellsATrapInsideTheLibraryFromOneInTheCaller) {
     EXPECT_FALSE(guard_trap_in_module_of(&outside, reinterpret_cast<const void *>(&tenreal_loadcw)));
 }
 
+#ifdef _WIN32
+// The system ends a process whose integer divide fault nobody handles with
+// the fault's code, STATUS_INTEGER_DIVIDE_BY_ZERO.
+#define DIES_OF_INTEGER_DIVIDE ::testing::ExitedWithCode(static_cast<int>(0xC0000094u))
+#else
+#define DIES_OF_INTEGER_DIVIDE ::testing::KilledBySignal(SIGFPE)
+#endif
+
 TEST_F(Guard, IntegerDivideFaultIsNotTaken) {
-    // A SIGFPE that is not a floating-point fault reaches the default
-    // disposition: the child dies by the signal.
+    // A fault that is not a floating-point one reaches the default
+    // disposition: the child dies of it.
     EXPECT_EXIT(
         {
             guarded([] {
@@ -74,5 +82,5 @@ TEST_F(Guard, IntegerDivideFaultIsNotTaken) {
             });
             std::exit(0);
         },
-        ::testing::KilledBySignal(SIGFPE), "");
+        DIES_OF_INTEGER_DIVIDE, "");
 }

@@ -1,0 +1,55 @@
+# The 32-bit Windows build (MinGW-w64 i686): tenreal.dll exporting exactly
+# the names of tenreal/tenreal.def, an import library for MinGW programs,
+# and programs that run under Wine in a prefix inside the build tree.
+
+# DLLs beside the programs, where Windows looks for them.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+set(TENREAL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${TENREAL_WINEPREFIX})
+
+# Makes target (a SHARED library) the DLL whose exports are listed by def.
+# The linker takes def as the export list and resolves every _name@N entry
+# against the compiler's stdcall symbol name@N.  The import library is made
+# by dlltool from the same list, so that a MinGW program's reference to
+# name@N binds to the export _name@N.
+function(tenreal_windows_dll target def)
+  get_filename_component(dll_name ${def} NAME_WE)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a")
+  target_sources(${target} PRIVATE ${def})
+
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+  file(STRINGS ${def} lines)
+  set(imports "LIBRARY ${dll_name}.dll\nEXPORTS\n")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*_([A-Za-z0-9_]+@[0-9]+)[ \t]*=")
+      string(APPEND imports "    ${CMAKE_MATCH_1} == _${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^[ \t]*([A-Za-z0-9_]+)[ \t]+DATA[ \t]*$")
+      string(APPEND imports "    ${CMAKE_MATCH_1} DATA\n")
+    endif()
+  endforeach()
+  set(import_def ${CMAKE_CURRENT_BINARY_DIR}/${dll_name}-import.def)
+  file(CONFIGURE OUTPUT ${import_def} CONTENT "${imports}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_DLLTOOL} -d ${import_def} -D $<TARGET_FILE_NAME:${target}>
+            -l $<TARGET_LINKER_FILE:${target}>
+    COMMENT "Import library for ${dll_name}.dll"
+    VERBATIM)
+endfunction()
+
+# GoogleTest built from source with the cross compiler.
+if(TENREAL_TESTS)
+  set(TENREAL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${TENREAL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest SYSTEM EXCLUDE_FROM_ALL)
+  foreach(lib gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
+endif()

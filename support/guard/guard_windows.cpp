@@ -1,0 +1,138 @@
+// Guarded regions on Windows: a structured exception handler frame of our
+// own on the thread's handler chain, with a jump back into guard_run.
+//
+// guard_run links a registration record into the chain at fs:[0] for the
+// duration of the body.  The system calls its handler for every exception
+// raised inside; the handler looks only at the x87 floating-point codes,
+// fills the trap record from the unit's status and control words saved in
+// the exception context, and consults the region's filter.  Taking the trap
+// unwinds the frames above the region (their unwind handlers run) and jumps
+// back; declining, or any exception that is not an x87 fault, continues the
+// search at the next handler outwards: an enclosing region, or in the end the
+// system's default, which ends the process with the exception's code.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "guard.h"
+
+#if !defined(__i386__)
+#error "the guarded region of the Windows build is written for 32-bit x86"
+#endif
+
+namespace {
+
+struct Registration {  // the system's EXCEPTION_REGISTRATION_RECORD
+    Registration *next;
+    void *handler;
+};
+
+struct Region {
+    Registration record;  // first: the handler receives its address
+    void *jump[5];        // __builtin_setjmp buffer
+    guard_filter filter;
+    void *fctx;
+    GuardTrap *trap;
+};
+
+Registration *chain_head() {
+    Registration *head;
+    asm volatile("movl %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+void set_chain_head(Registration *head) { asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
+
+bool is_x87_fault(DWORD code) {
+    switch (code) {
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t causes_of(uint32_t flags) {
+    uint32_t c = 0;
+    if (flags & 0x20) c |= GUARD_CAUSE_INEXACT;
+    if (flags & 0x10) c |= GUARD_CAUSE_UNDERFLOW;
+    if (flags & 0x08) c |= GUARD_CAUSE_OVERFLOW;
+    if (flags & 0x04) c |= GUARD_CAUSE_ZERODIVIDE;
+    if (flags & 0x01) c |= GUARD_CAUSE_INVALID;
+    return c;
+}
+
+// Runs the unwind handlers of every frame registered above target and leaves
+// target at the head of the chain.  The system's unwinder is not bound to
+// keep ebx, esi and edi, so the call is made from assembly that gives them
+// up (and keeps ebp itself).
+__attribute__((noinline)) void unwind_to(Registration *target, EXCEPTION_RECORD *rec) {
+    asm volatile(
+        "pushl %%ebp\n\t"
+        "pushl $0\n\t"     // return value
+        "pushl %%edx\n\t"  // exception record
+        "pushl $1f\n\t"    // target instruction
+        "pushl %%eax\n\t"  // target frame
+        "call _RtlUnwind@16\n"
+        "1:\n\t"
+        "popl %%ebp"
+        : "+a"(target), "+d"(rec)
+        :
+        : "ebx", "ecx", "esi", "edi", "memory", "cc");
+}
+
+extern "C" EXCEPTION_DISPOSITION __cdecl on_exception(EXCEPTION_RECORD *rec, void *frame, CONTEXT *context,
+                                                      void *) {
+    if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
+    if (!is_x87_fault(rec->ExceptionCode)) return ExceptionContinueSearch;
+    auto *r = static_cast<Region *>(frame);
+    GuardTrap t{};
+    t.status = static_cast<uint16_t>(context->FloatSave.StatusWord);
+    t.control = static_cast<uint16_t>(context->FloatSave.ControlWord);
+    t.flags = t.status & ~t.control & 0x3Fu;
+    t.causes = causes_of(t.flags);
+    // the waiting instruction that delivered the trap (Wine leaves the
+    // record's own address field empty for these)
+    t.address = reinterpret_cast<const void *>(context->Eip);
+    if (r->filter && r->filter(&t, r->fctx) == 0) return ExceptionContinueSearch;
+    *r->trap = t;
+    unwind_to(&r->record, rec);
+    __builtin_longjmp(r->jump, 1);
+}
+
+}  // namespace
+
+extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *fctx, GuardTrap *trap) {
+    Region r;
+    r.filter = filter;
+    r.fctx = fctx;
+    r.trap = trap;
+    r.record.handler = reinterpret_cast<void *>(&on_exception);
+    r.record.next = chain_head();
+    Region *region = &r;
+    if (__builtin_setjmp(region->jump) != 0) {
+        // Back from the handler: the unwind left our record at the head.
+        asm volatile("fninit" : : : "memory");
+        set_chain_head(region->record.next);
+        return 1;
+    }
+    set_chain_head(&region->record);
+    body(ctx);
+    set_chain_head(region->record.next);
+    return 0;
+}
+
+extern "C" int guard_trap_in_module_of(const GuardTrap *trap, const void *symbol) {
+    const DWORD how = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    HMODULE a = nullptr, b = nullptr;
+    if (!GetModuleHandleExA(how, static_cast<LPCSTR>(trap->address), &a) ||
+        !GetModuleHandleExA(how, static_cast<LPCSTR>(symbol), &b))
+        return 0;
+    return a == b;
+}
