@@ -2,8 +2,10 @@
 // reading and for the shortness of the written digits, the C library for the
 // syntax it accepts and for the printf forms.
 #include <cstdint>
+#if NUMTEXT_TEST_REFERENCES
 // (after cstdint, so that the intmax_t members are declared)
 #include <mpfr.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -19,6 +21,7 @@
 
 namespace {
 
+#if NUMTEXT_TEST_REFERENCES
 // ---- references ----
 
 // Exact value of a finite encoding (pseudo-denormals have their value).
@@ -84,6 +87,8 @@ std::string exact_decimal(const mpfr_t x) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     return sign + "0." + digits + "e" + std::to_string(static_cast<long>(e10));
 }
+
+#endif  // NUMTEXT_TEST_REFERENCES
 
 // ---- values ----
 
@@ -163,6 +168,7 @@ TEST_F(Numtext, EveryClassReadsBackToTheSameBits) {
     }
 }
 
+#if NUMTEXT_TEST_REFERENCES
 TEST_F(Numtext, DigitsAreCorrectAndNoShorterTextReadsBack) {
     std::mt19937_64 rng(7);
     mpfr_t x, y;
@@ -203,6 +209,8 @@ TEST_F(Numtext, DigitsAreCorrectAndNoShorterTextReadsBack) {
     mpfr_clear(x);
     mpfr_clear(y);
 }
+
+#endif  // NUMTEXT_TEST_REFERENCES
 
 struct Spelling {
     Ext80 v;
@@ -258,15 +266,15 @@ TEST_F(Numtext, LongestTextsFitIn32Bytes) {
     for (const Ext80 &v : table) {
         const std::string text = write(v);
         EXPECT_LE(text.size(), 31u) << text;
-        EXPECT_EQ(reference_read(text.c_str()) == v || text.find("NAN") != std::string::npos ||
-                      (tt::se_of(v) & 0x7FFF) == 0,
-                  true)
-            << text;
+        if (tt::se_of(v) != 0x8000 || tt::sig_of(v) != 0x8000000000000000ull) {  // not the pseudo-denormal
+            EXPECT_EQ(read(text.c_str()), v) << text;
+        }
     }
 }
 
 // ---- reading ----
 
+#if NUMTEXT_TEST_REFERENCES
 TEST_F(Numtext, HalfwayTextsRoundToEvenAndTheirNeighboursAway) {
     std::mt19937_64 rng(99);
     mpfr_t x, mid;
@@ -341,6 +349,8 @@ TEST_F(Numtext, RandomDecimalAndHexTextsMatchTheReference) {
     }
 }
 
+#endif  // NUMTEXT_TEST_REFERENCES
+
 struct ReadCase {
     const char *text;
     int32_t rc;
@@ -407,6 +417,7 @@ TEST_F(Numtext, SyntaxRangeAndSpecialSpellings) {
     }
 }
 
+#if NUMTEXT_TEST_REFERENCES
 TEST_F(Numtext, AcceptsWhatTheCLibraryAccepts) {
     // The consumed length agrees with strtold on texts built from the
     // characters that matter to the syntax (NaN texts aside: "snan" is ours).
@@ -427,6 +438,8 @@ TEST_F(Numtext, AcceptsWhatTheCLibraryAccepts) {
         ASSERT_EQ(rc == NUMTEXT_NO_NUMBER, gend == s.c_str()) << "[" << s << "]";
     }
 }
+
+#endif  // NUMTEXT_TEST_REFERENCES
 
 TEST_F(Numtext, VeryLongDigitStringsAreRoundedByAllTheirDigits) {
     // 1 + 2^-64 (a tie between 1 and its successor) written out exactly,
@@ -460,6 +473,7 @@ TEST_F(Numtext, NullArgumentsAreRefused) {
 
 // ---- formatted writing ----
 
+#if NUMTEXT_TEST_REFERENCES
 TEST_F(Numtext, DecimalFormsMatchTheCLibrary) {
     const char *formats[] = {"%Le", "%.0Le", "%.3LE", "%.25Le", "%+.10Le", "% 30.4Le", "%-30.4Le|", "%030.4Le",
                              "%Lf", "%.0Lf", "%#.0Lf", "%.3Lf", "%.30Lf", "%+012.2LF", "%Lg", "%.0Lg",
@@ -481,6 +495,8 @@ TEST_F(Numtext, DecimalFormsMatchTheCLibrary) {
         }
     }
 }
+
+#endif  // NUMTEXT_TEST_REFERENCES
 
 TEST_F(Numtext, StarTakesTheIntegerArgument) {
     const Ext80 v = tt::ext(0x4000, 0xC90FDAA22168C235ull);  // pi
@@ -524,8 +540,10 @@ TEST_F(Numtext, HexFormReadsBack) {
         const std::string t = format(v, "%La");
         int32_t rc;
         EXPECT_EQ(read(t.c_str(), &rc), v) << t;
+#if NUMTEXT_TEST_REFERENCES
         long double g = strtold(t.c_str(), nullptr);  // the C library agrees
         EXPECT_EQ(tt::from_ld(g), v) << t;
+#endif
     }
 }
 
