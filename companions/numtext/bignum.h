@@ -264,6 +264,35 @@ uint32_t quorem(Big<N> &r, const Big<N> &s) {
     return q;
 }
 
+// The next decimal digit: r = 10 r mod s, returning floor(10 r / s), in one
+// pass over the limbs.  Same conditions as quorem, with r < s on entry.
+template <int N>
+uint32_t digit_step(Big<N> &r, const Big<N> &s) {
+    const int n = s.n;
+    for (int i = r.n; i < n; ++i) r.w[i] = 0;
+    // Estimate from the top limb of 10 r, never above the true digit.
+    const uint64_t top = 10ull * r.w[n - 1] + (n >= 2 ? (10ull * r.w[n - 2]) >> 32 : 0);
+    uint32_t q = static_cast<uint32_t>(top / (static_cast<uint64_t>(s.w[n - 1]) + 1));
+    uint64_t c10 = 0, cq = 0;
+    uint32_t borrow = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t x = static_cast<uint64_t>(r.w[i]) * 10 + c10;
+        c10 = x >> 32;
+        const uint64_t p = static_cast<uint64_t>(s.w[i]) * q + cq;
+        cq = p >> 32;
+        const uint64_t t = static_cast<uint64_t>(static_cast<uint32_t>(x)) - static_cast<uint32_t>(p) - borrow;
+        r.w[i] = static_cast<uint32_t>(t);
+        borrow = static_cast<uint32_t>(t >> 63);
+    }
+    r.n = n;
+    r.trim();
+    while (compare(r, s) >= 0) {
+        r.sub(s);
+        ++q;
+    }
+    return q;
+}
+
 // Shift that brings the top limb of s into [2^27, 2^28).
 template <int N>
 int quorem_shift(const Big<N> &s) {
