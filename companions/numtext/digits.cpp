@@ -60,7 +60,7 @@ Scaled scaled(int e, bool unequal, int k) {
 }
 
 // Bits of 5^x, rounded up.
-int pow5_bits(int x) { return (x * 2322 + 999) / 1000; }
+[[maybe_unused]] int pow5_bits(int x) { return (x * 2322 + 999) / 1000; }
 
 // Emits the final digit: d, or d + 1 when the larger side is the one that
 // reads back (or is nearer when both do).
