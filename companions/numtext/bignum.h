@@ -15,6 +15,44 @@ constexpr uint32_t kPow5[14] = {1u,       5u,        25u,        125u,       625
                                 3125u,    15625u,    78125u,     390625u,    1953125u,
                                 9765625u, 48828125u, 244140625u, 1220703125u};
 
+// 5^(64 j) for j = 0 .. kPow5Steps, computed by the compiler: scaling by a
+// large power of five is then one long multiplication, not hundreds of short
+// ones.
+constexpr int kPow5Step = 64;
+constexpr int kPow5Steps = 78;  // 5^(64 x 78) = 5^4992: the whole decimal exponent range
+constexpr int kPow5TableLimbs = 5 * kPow5Steps * (kPow5Steps + 1) / 2 + kPow5Steps + 1;
+
+struct Pow5Table {
+    uint32_t limbs[kPow5TableLimbs];
+    int offset[kPow5Steps + 1];
+    int size[kPow5Steps + 1];
+};
+
+constexpr Pow5Table make_pow5_table() {
+    Pow5Table t{};
+    uint32_t cur[kPow5Steps * 5 + 1] = {1};
+    int n = 1, at = 0;
+    for (int j = 0; j <= kPow5Steps; ++j) {
+        t.offset[j] = at;
+        t.size[j] = n;
+        for (int i = 0; i < n; ++i) t.limbs[at++] = cur[i];
+        // cur *= 5^64, as 5^13 four times and 5^12 once
+        for (int step = 0; step < 5; ++step) {
+            const uint64_t m = step < 4 ? kPow5[13] : kPow5[12];
+            uint64_t carry = 0;
+            for (int i = 0; i < n; ++i) {
+                const uint64_t x = static_cast<uint64_t>(cur[i]) * m + carry;
+                cur[i] = static_cast<uint32_t>(x);
+                carry = x >> 32;
+            }
+            if (carry) cur[n++] = static_cast<uint32_t>(carry);
+        }
+    }
+    return t;
+}
+
+inline constexpr Pow5Table kPow5Table = make_pow5_table();
+
 template <int N>
 struct Big {
     uint32_t w[N];
@@ -98,7 +136,32 @@ struct Big {
             w[n++] = static_cast<uint32_t>(carry);
         }
     }
+    // *this *= b[0 .. bn), schoolbook.
+    void mul_limbs(const uint32_t *b, int bn) {
+        if (n == 0) return;
+        room(n + bn);
+        uint32_t out[N];
+        for (int i = 0; i < n + bn; ++i) out[i] = 0;
+        for (int i = 0; i < n; ++i) {
+            uint64_t carry = 0;
+            const uint64_t a = w[i];
+            for (int j = 0; j < bn; ++j) {
+                const uint64_t t = a * b[j] + out[i + j] + carry;
+                out[i + j] = static_cast<uint32_t>(t);
+                carry = t >> 32;
+            }
+            out[i + bn] = static_cast<uint32_t>(carry);
+        }
+        n += bn;
+        for (int i = 0; i < n; ++i) w[i] = out[i];
+        trim();
+    }
     void mul_pow5(int k) {
+        while (k >= kPow5Step) {
+            const int j = k / kPow5Step < kPow5Steps ? k / kPow5Step : kPow5Steps;
+            mul_limbs(kPow5Table.limbs + kPow5Table.offset[j], kPow5Table.size[j]);
+            k -= j * kPow5Step;
+        }
         for (; k >= 13; k -= 13) mul_small(kPow5[13]);
         if (k) mul_small(kPow5[k]);
     }
@@ -194,6 +257,35 @@ uint32_t quorem(Big<N> &r, const Big<N> &s) {
         }
         r.trim();
     }
+    while (compare(r, s) >= 0) {
+        r.sub(s);
+        ++q;
+    }
+    return q;
+}
+
+// The next decimal digit: r = 10 r mod s, returning floor(10 r / s), in one
+// pass over the limbs.  Same conditions as quorem, with r < s on entry.
+template <int N>
+uint32_t digit_step(Big<N> &r, const Big<N> &s) {
+    const int n = s.n;
+    for (int i = r.n; i < n; ++i) r.w[i] = 0;
+    // Estimate from the top limb of 10 r, never above the true digit.
+    const uint64_t top = 10ull * r.w[n - 1] + (n >= 2 ? (10ull * r.w[n - 2]) >> 32 : 0);
+    uint32_t q = static_cast<uint32_t>(top / (static_cast<uint64_t>(s.w[n - 1]) + 1));
+    uint64_t c10 = 0, cq = 0;
+    uint32_t borrow = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t x = static_cast<uint64_t>(r.w[i]) * 10 + c10;
+        c10 = x >> 32;
+        const uint64_t p = static_cast<uint64_t>(s.w[i]) * q + cq;
+        cq = p >> 32;
+        const uint64_t t = static_cast<uint64_t>(static_cast<uint32_t>(x)) - static_cast<uint32_t>(p) - borrow;
+        r.w[i] = static_cast<uint32_t>(t);
+        borrow = static_cast<uint32_t>(t >> 63);
+    }
+    r.n = n;
+    r.trim();
     while (compare(r, s) >= 0) {
         r.sub(s);
         ++q;
