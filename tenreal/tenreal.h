@@ -322,7 +322,122 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 
 /* ---- register stack and tags ---- */
 
+/*
+ * The register stack, its top and its tags.  Tag words are exchanged in
+ * stack order: ST(i)'s tag in bits 2i and 2i+1 (00 valid, 01 zero,
+ * 10 special: NaN, infinity, denormal or unsupported, 11 empty).  Records
+ * have no alignment requirement.
+ */
+#pragma pack(push, 1)
+typedef struct RegStack {
+    int32_t top;       /* TOP, 0 to 7 (the set function uses top & 7) */
+    int32_t fault;     /* 0 none, 1 stack overflow, -1 underflow (get only) */
+    uint32_t tags;     /* tag word in stack order in bits 0-15 */
+    uint32_t reserved; /* neither read nor written */
+    Ext80 st[8];       /* ST(0) to ST(7) */
+} RegStack;
+
+/* Where the last non-control x87 instruction and its operand were, as the
+ * unit records them (a 64-bit process sees the low 32 bits of the offsets;
+ * some processors record zero selectors). */
+typedef struct LastCmd {
+    uint32_t ip_offset;
+    uint32_t ip_selector;      /* zero-extended from 16 bits */
+    uint32_t operand_offset;
+    uint32_t operand_selector; /* zero-extended from 16 bits */
+    uint32_t opcode;           /* bits 0-7: the byte after the escape byte; bits 8-10: the
+                                  escape byte's low three bits (its top five are 11011) */
+} LastCmd;
+#pragma pack(pop)
+
+TENREAL_STATIC_ASSERT(sizeof(RegStack) == 96, "RegStack is 96 bytes");
+TENREAL_STATIC_ASSERT(offsetof(RegStack, fault) == 4, "RegStack.fault at 4");
+TENREAL_STATIC_ASSERT(offsetof(RegStack, tags) == 8, "RegStack.tags at 8");
+TENREAL_STATIC_ASSERT(offsetof(RegStack, st) == 16, "RegStack.st at 16");
+TENREAL_STATIC_ASSERT(sizeof(LastCmd) == 20, "LastCmd is 20 bytes");
+TENREAL_STATIC_ASSERT(offsetof(LastCmd, opcode) == 16, "LastCmd.opcode at 16");
+struct tenreal_regstack_align_probe {
+    char c;
+    RegStack r;
+    LastCmd l;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_regstack_align_probe, r) == 1 &&
+                          offsetof(struct tenreal_regstack_align_probe, l) == 97,
+                      "RegStack and LastCmd have no alignment requirement");
+
+/* Fills rec from the unit (saves the whole state and loads it back, so the
+ * unit is unchanged) and returns rec.  fault is 1 or -1 when SF and IE are
+ * set (C1 set: overflow).  Waiting: a pending unmasked exception is
+ * delivered on entry, before anything is read. */
+TENREAL_API RegStack *TENREAL_CALL tenreal_get_regstack(RegStack *rec);
+/* Loads TOP (rec->top & 7), the tags and the eight registers from rec;
+ * control word, condition bits, pointers and (clear 0) the exception flags
+ * stay.  clear != 0 clears IE..PE, SF, ES and B.  The unit takes a tag only
+ * as empty or not; non-empty tags are recomputed from the contents.
+ * Waiting, on entry and at the end. */
+TENREAL_API void TENREAL_CALL tenreal_set_regstack(const RegStack *rec, int32_t clear);
+/* Tag word (stack order) that the eight packed values at array would get
+ * on a full stack: never an empty mark.  Loads and examines each value
+ * (raises nothing of its own; waiting). */
+TENREAL_API uint32_t TENREAL_CALL tenreal_gettag(const Ext80 *array);
+/* The unit's tag word in stack order.  Waiting. */
+TENREAL_API uint32_t TENREAL_CALL tenreal_get_stacktag(void);
+/* Marks ST(i) empty, contents and TOP unchanged: 1 for 0 <= i <= 7, else 0
+ * and nothing done.  Delivers a pending unmasked exception. */
+TENREAL_API int32_t TENREAL_CALL tenreal_resettag(int32_t i);
+/* Empties the stack: TOP 0, all tags empty, registers zeroed, SF cleared;
+ * clear != 0 clears IE..PE, ES and B too.  Control word, condition bits and
+ * pointers stay.  Never traps: a pending exception kept by clear 0 is
+ * delivered at the caller's next waiting instruction. */
+TENREAL_API void TENREAL_CALL tenreal_stinit(int32_t clear);
+/* -1 if a stack fault is recorded (SF and IE), else 1 if all eight
+ * registers are empty, else 0.  Never traps. */
+TENREAL_API int32_t TENREAL_CALL tenreal_isempty(void);
+/* Fills rec from the environment.  Never traps. */
+TENREAL_API void TENREAL_CALL tenreal_get_lastcmd(LastCmd *rec);
+
 /* ---- state snapshots ---- */
+
+/*
+ * Whole-state images: the 108-byte x87 save area (32-bit protected-mode
+ * layout: environment, then ST(0) to ST(7)) followed by its check, the MD5
+ * digest (RFC 1321) and the CRC-32/BZIP2 of those 108 bytes.
+ */
+#pragma pack(push, 1)
+typedef struct FpuImage {
+    uint8_t state[108]; /* control 0-1, status 4-5, tags 8-9 (physical order),
+                           pointers 12-27, registers 28-107 */
+    uint8_t md5[16];    /* MD5 of state, in output order */
+    uint32_t crc32;     /* CRC-32/BZIP2 of state, little-endian */
+} FpuImage;
+#pragma pack(pop)
+
+TENREAL_STATIC_ASSERT(sizeof(FpuImage) == 128, "FpuImage is 128 bytes");
+TENREAL_STATIC_ASSERT(offsetof(FpuImage, md5) == 108, "FpuImage.md5 at 108");
+TENREAL_STATIC_ASSERT(offsetof(FpuImage, crc32) == 124, "FpuImage.crc32 at 124");
+struct tenreal_fpuimage_align_probe {
+    char c;
+    FpuImage i;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_fpuimage_align_probe, i) == 1,
+                      "FpuImage has no alignment requirement");
+
+/* Saves the state into image with the waiting save (a pending unmasked
+ * exception is delivered on entry, before anything is saved), appends the
+ * check and loads the caller's control word again: the unit is left
+ * initialised, flags clear, stack empty, control word kept. */
+TENREAL_API void TENREAL_CALL tenreal_fpusave(FpuImage *image);
+/* Saves the state into image without waiting, appends the check and loads
+ * the state back: the unit is unchanged, a pending exception included. */
+TENREAL_API void TENREAL_CALL tenreal_fpusave2(FpuImage *image);
+/* Verifies image's check (all 20 bytes); on a mismatch returns 0 with the
+ * unit and the image untouched.  Otherwise loads the saved state (clear != 0
+ * clears IE..PE, SF, ES and B of the loaded status word; the image itself is
+ * never modified), waits and returns 1.  The load is a waiting instruction:
+ * an unmasked exception pending in the unit before the call is delivered
+ * before anything is loaded; one pending in the loaded state (clear 0) is
+ * delivered at the final wait, inside the call. */
+TENREAL_API int32_t TENREAL_CALL tenreal_fpuload(const FpuImage *image, int32_t clear);
 
 /* ---- integer and double conversions ---- */
 
@@ -392,9 +507,116 @@ TENREAL_API uint64_t TENREAL_CALL tenreal_touint64_s(const Ext80 *x);
 
 /* ---- packed BCD ---- */
 
+/*
+ * Packed decimal records, 10 bytes: byte k holds digit 2k in its low nibble
+ * and digit 2k+1 in its high nibble, digit 0 the units.  The x87 format has
+ * 18 digits and the sign in bit 7 of byte 9; the signed integer converters
+ * add digit 18 in the low nibble of byte 9; the unsigned ones use byte 9 for
+ * digits 18 and 19 and have no sign.  Nibbles are not checked.
+ */
+typedef struct PackedBcd {
+    uint8_t b[10];
+} PackedBcd;
+
+TENREAL_STATIC_ASSERT(sizeof(PackedBcd) == 10, "PackedBcd is 10 bytes");
+struct tenreal_packedbcd_align_probe {
+    char c;
+    PackedBcd p;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_packedbcd_align_probe, p) == 1,
+                      "PackedBcd has no alignment requirement");
+
+/* dst = the x87 decimal load of src: exact for 18 digits, a negative zero
+ * record gives -0; nibbles above 9 give what the unit gives.  Raises
+ * nothing. */
+TENREAL_API void TENREAL_CALL tenreal_loadBCD(const PackedBcd *src, Ext80 *dst);
+/* dst = src rounded to an integer under the caller's rounding control, by
+ * the x87 decimal store (precision when not integral, denormal operand).  A
+ * rounded magnitude above 18 digits, a NaN, an infinity or an unsupported
+ * encoding raises invalid and, masked, stores the decimal indefinite (bytes
+ * 7-9 0xC0 0xFF 0xFF, the rest 0).  Ends with a wait. */
+TENREAL_API void TENREAL_CALL tenreal_storeBCD(const Ext80 *src, PackedBcd *dst);
+/* dst = 19 digits and sign of v (every byte written; the unit untouched). */
+TENREAL_API void TENREAL_CALL tenreal_i64toBCD(int64_t v, PackedBcd *dst);
+/* dst = 20 digits of v. */
+TENREAL_API void TENREAL_CALL tenreal_ui64toBCD(uint64_t v, PackedBcd *dst);
+/* Value of the 19 digits, negated when bit 7 of byte 9 is set; every
+ * nibble is weighted as it stands and the arithmetic wraps modulo 2^64. */
+TENREAL_API int64_t TENREAL_CALL tenreal_BCDtoi64(const PackedBcd *src);
+/* Value of the 20 digits, modulo 2^64. */
+TENREAL_API uint64_t TENREAL_CALL tenreal_BCDtoui64(const PackedBcd *src);
+
 /* ---- 64- and 128-bit integers ---- */
 
+/*
+ * Exact integer arithmetic without the x87 unit.  64-bit results go to a
+ * caller-owned 8-byte destination (no alignment needed); the returned flag
+ * is 0 or 1.
+ */
+#pragma pack(push, 1)
+typedef struct UInt128 {
+    uint32_t w[4]; /* least significant word first */
+} UInt128;
+#pragma pack(pop)
+
+TENREAL_STATIC_ASSERT(sizeof(UInt128) == 16, "UInt128 is 16 bytes");
+struct tenreal_uint128_align_probe {
+    char c;
+    UInt128 u;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_uint128_align_probe, u) == 1,
+                      "UInt128 has no alignment requirement");
+
+/* dst = a + b mod 2^64; returns the unsigned carry out of bit 63. */
+TENREAL_API int32_t TENREAL_CALL tenreal_add64(uint64_t a, uint64_t b, uint64_t *dst);
+/* dst = a + b mod 2^64; returns 1 on signed overflow. */
+TENREAL_API int32_t TENREAL_CALL tenreal_addi64(int64_t a, int64_t b, int64_t *dst);
+/* dst = a - b mod 2^64; returns the unsigned borrow (a < b). */
+TENREAL_API int32_t TENREAL_CALL tenreal_sub64(uint64_t a, uint64_t b, uint64_t *dst);
+/* dst = a - b mod 2^64; returns 1 on signed overflow. */
+TENREAL_API int32_t TENREAL_CALL tenreal_subi64(int64_t a, int64_t b, int64_t *dst);
+/* dst = a * b, all 128 bits. */
+TENREAL_API void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst);
+/* Unsigned division by a fixed 128-step shift and subtract.  A zero divisor
+ * returns 0 and writes nothing.  Otherwise stores the quotient and the
+ * remainder where their addresses are not null (after reading both inputs,
+ * so they may share storage with them) and returns 1. */
+TENREAL_API int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const UInt128 *divisor,
+                                                  UInt128 *quotient, UInt128 *remainder);
+
 /* ---- integer text ---- */
+
+/*
+ * 64-bit integers as single-byte text in any radix: no locale, no x87, no
+ * exception.
+ *
+ * Writers: digits 0-9 then upper-case A-Z, most significant first, at least
+ * one digit, a "-" before the magnitude of a negative value (any radix),
+ * terminated by a null; at most 66 bytes (radix 2).  A radix outside 2 to 36
+ * writes the empty text (one null byte).  Return the buffer.
+ *
+ * Readers: skip white space (bytes 9-13 and 32), take one "+" or "-", then a
+ * radix prefix: radix 0 chooses 10, or 8 after a leading "0", 16 after "0x"
+ * or "0X", 2 after "0b" or "0B"; radix 16 and 2 skip their prefix.  Digits
+ * and letters of either case count while their value is below the radix
+ * (so radixes above 36 take every digit and letter, and radixes below 2 at
+ * most "0"); bytes from 128 up are never digits or space.  *overflow (if not
+ * null) is set to 1 when the value did not fit and the result is clamped,
+ * else 0.  *end (if not null) receives where reading stopped; see each
+ * function for text without digits.
+ */
+TENREAL_API char *TENREAL_CALL tenreal_i64toa(int64_t value, char *buffer, int32_t radix);
+TENREAL_API char *TENREAL_CALL tenreal_ui64toa(uint64_t value, char *buffer, int32_t radix);
+/* Clamped to INT64_MAX / INT64_MIN on overflow.  Without a digit (a "0"
+ * read while choosing the radix is one, a lone "0x" or "0b" prefix is none)
+ * *end is text itself, before any white space and sign. */
+TENREAL_API int64_t TENREAL_CALL tenreal_strtoi64(const char *text, char **end, int32_t radix,
+                                                  int32_t *overflow);
+/* UINT64_MAX on overflow; negative text then negates modulo 2^64 (so "-1"
+ * gives UINT64_MAX, and an overflowing negative text gives 1 with the flag
+ * set).  *end is always where reading stopped, after a sign or prefix. */
+TENREAL_API uint64_t TENREAL_CALL tenreal_strtoui64(const char *text, char **end, int32_t radix,
+                                                    int32_t *overflow);
 
 /* ---- rounding, decomposition and remainders ---- */
 
