@@ -114,7 +114,9 @@ int main(int argc, char **argv) {
     program_pid = pi.dwProcessId;
     dialog = wait_window(NULL, 30000);
     if (!dialog) {
-        printf("the dialog did not open\n");
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        printf("the dialog did not open (program state %lu)\n", code);
         TerminateProcess(pi.hProcess, 1);
         return 2;
     }

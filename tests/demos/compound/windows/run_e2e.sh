@@ -7,6 +7,8 @@
 set -euo pipefail
 wine=$1 driver=$2 program=$3 shot=$4
 export WINEDEBUG=-all
+# the program's texts are Shift-JIS: Wine runs with the Japanese code page
+jp="env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8"
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$shot")/wineprefix}
 mkdir -p "$WINEPREFIX"
 marker=$(mktemp -u)
@@ -19,8 +21,8 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 inner=$(mktemp)
 cat > "$inner" <<INNER
 set -e
-"$wine" regedit /S "\$(winepath -w "$reg")" >/dev/null 2>&1 || true
-"$wine" "$driver" "$program" "$marker" &
+$jp "$wine" regedit /S "\$(winepath -w "$reg")" >/dev/null 2>&1 || true
+$jp "$wine" "$driver" "$program" "$marker" &
 pid=\$!
 for i in \$(seq 1 600); do [ -e "$marker" ] && break; sleep 0.1; done
 if [ -e "$marker" ]; then sleep 0.5; import -window root "$shot" || true; fi
