@@ -1005,6 +1005,52 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
 
 /* ---- text bridge and version ---- */
 
+/*
+ * Conversion between Ext80 values and decimal text is done by the companion
+ * library numtext (libnumtext.so, numtext.dll on Windows), loaded by file
+ * name with the platform's search rules the first time it is needed; a copy
+ * beside the tenreal library is found.  Its functions are then called
+ * directly on the caller's x87 state (numtext itself executes no x87
+ * instruction: it neither traps nor leaves flags behind).  The companion's
+ * results are returned unchanged; see numtext.h for its texts and codes.
+ * The bridge's state is process-wide and unguarded: loading, releasing and
+ * conversions must not overlap across threads.
+ */
+
+/* Library version word: major in the upper 16 bits, minor in the lower. */
+#define TENREAL_VERSION_WORD 0x00010000
+
+/* Loads the companion unless it is loaded: 1 when it is loaded (now or
+ * before), 0 when it cannot be (file or one of its four functions missing).
+ * The whole x87 state is saved before loading and restored afterwards, so
+ * the caller's control word, status word and registers come back unchanged;
+ * a pending unmasked exception of the caller is delivered at the start. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_init(void);
+/* Releases the companion: 0 when nothing was loaded, else 1 when the
+ * release succeeded (0 if the platform refused it).  Clears the caller's
+ * exception flags and keeps the rest of its x87 state.  A later conversion
+ * loads the companion again. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_term(void);
+/* Shortest text that reads back to the same value, at most 31 characters and
+ * the terminator (a 32-byte buffer suffices).  -1 (buffer untouched) when
+ * the companion cannot be loaded. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa(const Ext80 *value, char *buffer);
+/* The value under a checked printf-like format with one floating conversion
+ * (L and one of e E f F g G a A); n supplies a "*" width or precision.  At
+ * most size bytes are written.  -1 when the companion cannot be loaded. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa_f(const Ext80 *value, const char *format, int32_t n,
+                                                          char *buffer, int32_t size);
+/* Reads a number at the start of text as strtold does in the C locale,
+ * correctly rounded; *end (when end is not null) receives the first character
+ * not consumed.  0 on success, the companion's non-zero code on failure, -1
+ * (nothing written) when the companion cannot be loaded. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_strtold(const char *text, char **end, Ext80 *dst);
+/* out[0] = TENREAL_VERSION_WORD, out[1] = the companion's version word (-1
+ * when it cannot be loaded or lacks a function); returns out[1].  Uses a load
+ * of its own and leaves the bridge's state alone.  A null out writes nothing
+ * and still returns the companion's version. */
+TENREAL_API int32_t TENREAL_CALL tenreal_get_version(int32_t *out);
+
 #ifdef __cplusplus
 }
 #endif
