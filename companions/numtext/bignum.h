@@ -293,6 +293,7 @@ uint32_t digit_step(Big<N> &r, const Big<N> &s) {
     return q;
 }
 
+
 // Shift that brings the top limb of s into [2^27, 2^28).
 template <int N>
 int quorem_shift(const Big<N> &s) {
