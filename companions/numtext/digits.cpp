@@ -207,20 +207,16 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
 }
 
 void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+    // r / s = f 2^e / 10^k, without the powers of two they share.
+    int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
+    const int r2 = e + (kk < 0 ? -kk : 0), s2 = kk > 0 ? kk : 0;
+    const int common = r2 < s2 ? r2 : s2;
     Num r, s;
     r.set_u64(f);
-    if (e >= 0) {
-        r.shl(e);
-        s.set_u64(1);
-    } else {
-        s.set_pow2(-e);
-    }
-    int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
-    if (kk >= 0) {
-        s.mul_pow10(kk);
-    } else {
-        r.mul_pow10(-kk);
-    }
+    r.shl(r2 - common);
+    r.mul_pow5(kk < 0 ? -kk : 0);
+    s.set_pow2(s2 - common);
+    s.mul_pow5(kk > 0 ? kk : 0);
     while (compare(r, s) >= 0) {  // v < 10^k
         s.mul_small(10);
         ++kk;
