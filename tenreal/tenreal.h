@@ -1015,6 +1015,11 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
  * results are returned unchanged; see numtext.h for its texts and codes.
  * The bridge's state is process-wide and unguarded: loading, releasing and
  * conversions must not overlap across threads.
+ * Flags: the conversions raise no x87 exception and leave the control word
+ * alone; init and term touch the unit only as stated below.  Accuracy: texts
+ * are read correctly rounded to 64 bits (at most 0.5 ulp, ties to even) and
+ * written exactly (shortest round-trip digits, or correctly rounded digits
+ * under a format).
  */
 
 /* Library version word: major in the upper 16 bits, minor in the lower. */

@@ -196,20 +196,6 @@ struct Big {
         }
         trim();
     }
-    // *this = a + b
-    void set_sum(const Big &a, const Big &b) {
-        const Big &lo = a.n < b.n ? a : b;
-        const Big &hi = a.n < b.n ? b : a;
-        room(hi.n + 1);
-        uint64_t carry = 0;
-        for (int i = 0; i < hi.n; ++i) {
-            const uint64_t t = static_cast<uint64_t>(hi.w[i]) + (i < lo.n ? lo.w[i] : 0u) + carry;
-            w[i] = static_cast<uint32_t>(t);
-            carry = t >> 32;
-        }
-        n = hi.n;
-        if (carry) w[n++] = static_cast<uint32_t>(carry);
-    }
 };
 
 template <int N>
@@ -238,34 +224,10 @@ int compare_sum(const Big<N> &a, const Big<N> &b, const Big<N> &c) {
     return diff > 0 ? 1 : (diff < 0 ? -1 : 0);
 }
 
-// One decimal digit of r / s, r replaced by the remainder.  The caller keeps
-// r < 10 s and s's top limb in [2^27, 2^28), so r has no more limbs than s
-// and the estimate from the top limbs is at most one short.
-template <int N>
-uint32_t quorem(Big<N> &r, const Big<N> &s) {
-    if (r.n < s.n) return 0;
-    uint32_t q = r.w[s.n - 1] / (s.w[s.n - 1] + 1);
-    if (q) {
-        uint64_t carry = 0;
-        uint32_t borrow = 0;
-        for (int i = 0; i < s.n; ++i) {
-            const uint64_t p = static_cast<uint64_t>(s.w[i]) * q + carry;
-            carry = p >> 32;
-            const uint64_t t = static_cast<uint64_t>(r.w[i]) - static_cast<uint32_t>(p) - borrow;
-            r.w[i] = static_cast<uint32_t>(t);
-            borrow = static_cast<uint32_t>(t >> 63);
-        }
-        r.trim();
-    }
-    while (compare(r, s) >= 0) {
-        r.sub(s);
-        ++q;
-    }
-    return q;
-}
-
 // The next decimal digit: r = 10 r mod s, returning floor(10 r / s), in one
-// pass over the limbs.  Same conditions as quorem, with r < s on entry.
+// pass over the limbs.  The caller keeps r < s and s's top limb in
+// [2^27, 2^28) (quorem_shift), so 10 r has no more limbs than s and the
+// estimate from the top limbs is at most one short.
 template <int N>
 uint32_t digit_step(Big<N> &r, const Big<N> &s) {
     const int n = s.n;
@@ -292,6 +254,7 @@ uint32_t digit_step(Big<N> &r, const Big<N> &s) {
     }
     return q;
 }
+
 
 // Shift that brings the top limb of s into [2^27, 2^28).
 template <int N>

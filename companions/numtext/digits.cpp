@@ -156,11 +156,40 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
     mp.shl(sh);
     if (unequal) mm.shl(sh);
 
+    // The margins grow by a factor of ten per digit.  That product is
+    // deferred (pending factors 10^pending) while the comparisons can be
+    // decided from bit lengths, which is every digit but the last few.
+    int pending = 0;
+    auto settle = [&] {
+        for (; pending >= 9; pending -= 9) {
+            mp.mul_small(1000000000u);
+            if (unequal) mm.mul_small(1000000000u);
+        }
+        if (pending) {
+            const uint32_t p10 = static_cast<uint32_t>(kPow5[pending]) << pending;
+            mp.mul_small(p10);
+            if (unequal) mm.mul_small(p10);
+            pending = 0;
+        }
+    };
     int len = 0;
     for (;;) {
         const uint32_t d = digit_step(r, s);
-        mp.mul_small(10);
-        if (unequal) mm.mul_small(10);
+        ++pending;
+        // m+ x 10^pending < 2^bound
+        const int bound = mp.bitlen() + (pending * 3322 + 999) / 1000;
+        bool decided = r.bitlen() > bound;  // r above both margins: not low
+        if (decided) {
+            // s - r > 2^bound: not high either.
+            int top = s.n - 1;
+            while (top >= 0 && (top < r.n ? r.w[top] : 0u) == s.w[top]) --top;
+            decided = top >= 0 && s.w[top] - (top < r.n ? r.w[top] : 0u) >= 2 && 32 * top >= bound;
+        }
+        if (decided && len < 22) {
+            out[len++] = static_cast<char>('0' + d);
+            continue;
+        }
+        settle();
         const int cl = compare(r, low);
         const bool tc_low = inclusive ? cl <= 0 : cl < 0;
         const int ch = compare_sum(r, mp, s);
@@ -178,20 +207,16 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
 }
 
 void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+    // r / s = f 2^e / 10^k, without the powers of two they share.
+    int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
+    const int r2 = e + (kk < 0 ? -kk : 0), s2 = kk > 0 ? kk : 0;
+    const int common = r2 < s2 ? r2 : s2;
     Num r, s;
     r.set_u64(f);
-    if (e >= 0) {
-        r.shl(e);
-        s.set_u64(1);
-    } else {
-        s.set_pow2(-e);
-    }
-    int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
-    if (kk >= 0) {
-        s.mul_pow10(kk);
-    } else {
-        r.mul_pow10(-kk);
-    }
+    r.shl(r2 - common);
+    r.mul_pow5(kk < 0 ? -kk : 0);
+    s.set_pow2(s2 - common);
+    s.mul_pow5(kk > 0 ? kk : 0);
     while (compare(r, s) >= 0) {  // v < 10^k
         s.mul_small(10);
         ++kk;

@@ -190,7 +190,7 @@ void write_shortest(const Value &v, Sink &out) {
 
 // ---- checked format ----
 
-struct Spec {
+struct Conversion {
     bool minus = false, plus = false, space = false, alt = false, zero = false;
     int width = 0;
     int precision = -1;  // none
@@ -200,13 +200,13 @@ struct Spec {
 constexpr int kMaxField = 1000000;
 
 // Parses the conversion at fmt (just past '%'); returns the end or null.
-const char *parse_spec(const char *p, int32_t n, Spec *spec) {
+const char *parse_conversion(const char *p, int32_t n, Conversion *cv) {
     for (;; ++p) {
-        if (*p == '-') spec->minus = true;
-        else if (*p == '+') spec->plus = true;
-        else if (*p == ' ') spec->space = true;
-        else if (*p == '#') spec->alt = true;
-        else if (*p == '0') spec->zero = true;
+        if (*p == '-') cv->minus = true;
+        else if (*p == '+') cv->plus = true;
+        else if (*p == ' ') cv->space = true;
+        else if (*p == '#') cv->alt = true;
+        else if (*p == '0') cv->zero = true;
         else break;
     }
     bool star = false;
@@ -214,12 +214,12 @@ const char *parse_spec(const char *p, int32_t n, Spec *spec) {
         star = true;
         ++p;
         if (n < 0) {
-            spec->minus = true;
+            cv->minus = true;
             if (n < -kMaxField) return nullptr;
-            spec->width = -n;
+            cv->width = -n;
         } else {
             if (n > kMaxField) return nullptr;
-            spec->width = n;
+            cv->width = n;
         }
     } else {
         long w = 0;
@@ -227,7 +227,7 @@ const char *parse_spec(const char *p, int32_t n, Spec *spec) {
             w = w * 10 + (*p - '0');
             if (w > kMaxField) return nullptr;
         }
-        spec->width = static_cast<int>(w);
+        cv->width = static_cast<int>(w);
     }
     if (*p == '.') {
         ++p;
@@ -235,21 +235,21 @@ const char *parse_spec(const char *p, int32_t n, Spec *spec) {
             if (star) return nullptr;  // one integer argument only
             ++p;
             if (n > kMaxField) return nullptr;
-            spec->precision = n < 0 ? -1 : n;
+            cv->precision = n < 0 ? -1 : n;
         } else {
             long pr = 0;
             for (; *p >= '0' && *p <= '9'; ++p) {
                 pr = pr * 10 + (*p - '0');
                 if (pr > kMaxField) return nullptr;
             }
-            spec->precision = static_cast<int>(pr);
+            cv->precision = static_cast<int>(pr);
         }
     }
     if (*p != 'L') return nullptr;
     ++p;
     switch (*p) {
     case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-        spec->conv = *p;
+        cv->conv = *p;
         return p + 1;
     default:
         return nullptr;
@@ -263,7 +263,7 @@ void put_digits(S &out, const Digits &d, int from, int to) {
 
 // Renders the conversion without padding; the sign is written by the caller.
 struct Body {
-    const Spec &spec;
+    const Conversion &cv;
     const Value &v;
     // finite decimal forms
     Digits d{nullptr, 0, 1};
@@ -285,7 +285,7 @@ struct Body {
         }
         if (hex) {
             out.put(static_cast<char>('0' + lead));
-            if (frac > 0 || spec.alt) out.put('.');
+            if (frac > 0 || cv.alt) out.put('.');
             const char *digits = upper ? kUpperHex : kLowerHex;
             for (int i = 0; i < frac; ++i)
                 out.put(i < hexdigits ? digits[(hexfrac >> (60 - 4 * i)) & 0xF] : '0');
@@ -298,11 +298,11 @@ struct Body {
                 out.put('0');
             else
                 put_digits(out, d, 1, d.k);
-            if (frac > 0 || spec.alt) out.put('.');
+            if (frac > 0 || cv.alt) out.put('.');
             put_digits(out, d, d.k + 1, d.k + frac);
         } else {
             out.put(d.at(1));
-            if (frac > 0 || spec.alt) out.put('.');
+            if (frac > 0 || cv.alt) out.put('.');
             put_digits(out, d, 2, frac + 1);
             out.put(upper ? 'E' : 'e');
             put_exponent(out, d.n ? d.k - 1 : 0, 2);
@@ -310,9 +310,9 @@ struct Body {
     }
 };
 
-int32_t format_value(const Value &v, const Spec &spec, Sink &out, char *digit_buf) {
-    Body b{spec, v};
-    const char conv = spec.conv;
+int32_t format_value(const Value &v, const Conversion &cv, Sink &out, char *digit_buf) {
+    Body b{cv, v};
+    const char conv = cv.conv;
     b.upper = conv == 'E' || conv == 'F' || conv == 'G' || conv == 'A';
     const bool finite = v.kind == Kind::Zero || v.kind == Kind::Finite;
     if (finite) {
@@ -330,12 +330,12 @@ int32_t format_value(const Value &v, const Spec &spec, Sink &out, char *digit_bu
                 b.bexp = v.e + 63 - sh;
                 b.hexfrac = m << 1;
             }
-            if (spec.precision < 0) {
+            if (cv.precision < 0) {
                 int nd = 16;
                 while (nd > 0 && ((b.hexfrac >> (64 - 4 * nd)) & 0xF) == 0) --nd;
                 b.frac = b.hexdigits = nd;
             } else {
-                b.frac = spec.precision;
+                b.frac = cv.precision;
                 if (b.frac < 16) {
                     const int dropped = 64 - 4 * b.frac;
                     uint64_t keep = b.frac ? b.hexfrac >> dropped : 0;
@@ -354,7 +354,7 @@ int32_t format_value(const Value &v, const Spec &spec, Sink &out, char *digit_bu
                 b.hexdigits = b.frac < 16 ? b.frac : 16;
             }
         } else {
-            int prec = spec.precision < 0 ? 6 : spec.precision;
+            int prec = cv.precision < 0 ? 6 : cv.precision;
             if (lc == 'g' && prec == 0) prec = 1;
             Digits d{digit_buf, 0, 1};
             if (v.kind == Kind::Finite) {
@@ -376,14 +376,14 @@ int32_t format_value(const Value &v, const Spec &spec, Sink &out, char *digit_bu
                 if (prec > x && x >= -4) {
                     b.style = 'f';
                     b.frac = prec - 1 - x;
-                    if (!spec.alt) {
+                    if (!cv.alt) {
                         const int used = last - d.k;  // digits after the point that are not zeros
                         b.frac = used > 0 ? (used < b.frac ? used : b.frac) : 0;
                     }
                 } else {
                     b.style = 'e';
                     b.frac = prec - 1;
-                    if (!spec.alt) b.frac = last > 1 ? last - 1 : 0;
+                    if (!cv.alt) b.frac = last > 1 ? last - 1 : 0;
                 }
                 if (b.style == 'f' && d.n == 0) b.d.k = 1;
             }
@@ -391,23 +391,23 @@ int32_t format_value(const Value &v, const Spec &spec, Sink &out, char *digit_bu
     }
     char sign = 0;
     if (v.neg) sign = '-';
-    else if (spec.plus) sign = '+';
-    else if (spec.space) sign = ' ';
+    else if (cv.plus) sign = '+';
+    else if (cv.space) sign = ' ';
 
     Counter count;
     b.render(count);
     size_t len = count.len + (sign ? 1 : 0) + (b.hex ? 2 : 0);
-    const size_t width = static_cast<size_t>(spec.width);
+    const size_t width = static_cast<size_t>(cv.width);
     const size_t pad = width > len ? width - len : 0;
-    if (!spec.minus && !(spec.zero && finite)) out.fill(' ', pad);
+    if (!cv.minus && !(cv.zero && finite)) out.fill(' ', pad);
     if (sign) out.put(sign);
     if (b.hex) {
         out.put('0');
         out.put(b.upper ? 'X' : 'x');
     }
-    if (!spec.minus && spec.zero && finite) out.fill('0', pad);
+    if (!cv.minus && cv.zero && finite) out.fill('0', pad);
     b.render(out);
-    if (spec.minus) out.fill(' ', pad);
+    if (cv.minus) out.fill(' ', pad);
     return NUMTEXT_OK;
 }
 
@@ -437,7 +437,7 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value
         return NUMTEXT_BAD_ARGUMENT;
     }
     // Validate the whole format before writing anything.
-    Spec spec;
+    Conversion cv;
     const char *conv_at = nullptr, *conv_end = nullptr;
     for (const char *p = format; *p;) {
         if (*p != '%') {
@@ -453,7 +453,7 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value
             return NUMTEXT_BAD_FORMAT;
         }
         conv_at = p;
-        conv_end = parse_spec(p + 1, n, &spec);
+        conv_end = parse_conversion(p + 1, n, &cv);
         if (!conv_end) {
             out.finish();
             return NUMTEXT_BAD_FORMAT;
@@ -468,7 +468,7 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value
     char digits[kMaxFixedDigits];
     for (const char *p = format; *p;) {
         if (p == conv_at) {
-            format_value(decode(value), spec, out, digits);
+            format_value(decode(value), cv, out, digits);
             p = conv_end;
         } else if (*p == '%') {  // "%%"
             out.put('%');

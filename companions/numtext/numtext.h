@@ -40,7 +40,8 @@
 #define NUMTEXT_NO_NUMBER 1  /* strtold: no number at the start of the text */
 #define NUMTEXT_OVERFLOW 2   /* strtold: too large; the infinity of its sign is stored */
 #define NUMTEXT_UNDERFLOW 3  /* strtold: non-zero and below the smallest normal; the
-                                rounded value (a denormal or a zero) is stored */
+                                rounded value (a denormal, a zero, or the smallest
+                                normal when it rounds up to it) is stored */
 #define NUMTEXT_BAD_FORMAT 4 /* ldtoa_f: format refused; the text is empty */
 #define NUMTEXT_TRUNCATED 5  /* ldtoa_f: the text did not fit; it is cut and terminated */
 #define NUMTEXT_BAD_ARGUMENT 6 /* a null pointer where an address is needed */

@@ -100,7 +100,13 @@ struct Decimal {
     const char *first = nullptr;  // first significant digit
     int kept = 0;                 // significant digits kept (from first, skipping the point)
     bool tail = false;            // a non-zero digit beyond the kept ones
-    uint64_t small = 0;           // the first min(kept, 19) digits
+#if defined(__SIZEOF_INT128__)
+    static constexpr int kSmallDigits = 38;
+    unsigned __int128 small = 0;  // the first min(kept, kSmallDigits) digits
+#else
+    static constexpr int kSmallDigits = 19;
+    uint64_t small = 0;
+#endif
     int64_t exp10 = 0;            // value = D x 10^exp10 (before the tail digit)
 };
 
@@ -154,19 +160,21 @@ int32_t convert_decimal(const Decimal &d, bool neg, void *dst) {
         return NUMTEXT_UNDERFLOW;
     }
 #if defined(__SIZEOF_INT128__)
-    if (digits <= 19 && E >= -27 && E <= 27) {
-        const uint64_t D = d.small;
+    // Up to 38 digits with 5^|E| < 2^63: the product, or the quotient of the
+    // digits shifted to the top of 128 bits (then at least 65 bits), is exact.
+    if (digits <= Decimal::kSmallDigits && E >= -27 && E <= 27) {
+        const u128 D = d.small;
+        const uint64_t hi = static_cast<uint64_t>(D >> 64);
+        const int lz = hi ? clz64(hi) : 64 + clz64(static_cast<uint64_t>(D));
+        uint64_t p5 = 1;
+        for (int64_t k = E < 0 ? -E : E; k > 0; --k) p5 *= 5;
         if (E >= 0) {
-            u128 p = D;
-            for (int64_t k = E; k > 0; k -= 13) p *= kPow5[k >= 13 ? 13 : k];
-            return assemble_128(p, false, E, neg, dst);
+            if (lz >= 64 - clz64(p5)) return assemble_128(D * p5, false, E, neg, dst);
+        } else {
+            const u128 num = D << lz;
+            const u128 q = num / p5;
+            return assemble_128(q, num % p5 != 0, E - lz, neg, dst);
         }
-        u128 p5 = 1;
-        for (int64_t k = -E; k > 0; k -= 13) p5 *= kPow5[k >= 13 ? 13 : k];
-        const int sh = 64 + clz64(D);
-        const u128 num = static_cast<u128>(D) << sh;
-        const u128 q = num / p5;
-        return assemble_128(q, num % p5 != 0, E - sh, neg, dst);
     }
 #endif
     Wide D, S, q, un, vn;
@@ -341,7 +349,7 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_strtold(const char *text,
             }
             if (d.kept == 0) d.first = q;
             if (d.kept < kMaxDigits) {
-                if (d.kept < 19) d.small = d.small * 10 + static_cast<uint64_t>(v);
+                if (d.kept < Decimal::kSmallDigits) d.small = d.small * 10 + static_cast<unsigned>(v);
                 ++d.kept;
                 if (point) --d.exp10;
             } else {

@@ -174,8 +174,13 @@ TEST_F(Numtext, DigitsAreCorrectAndNoShorterTextReadsBack) {
     mpfr_t x, y;
     mpfr_init2(x, 64);
     mpfr_init2(y, 64);
-    for (int i = 0; i < 6000; ++i) {
-        const Ext80 v = random_value(rng, i % 3 == 0 ? Class::Normal : (i % 3 == 1 ? Class::Moderate : Class::Denormal));
+    std::vector<Ext80> values;
+    for (int i = 0; i < 6000; ++i)
+        values.push_back(random_value(rng, i % 3 == 0 ? Class::Normal : (i % 3 == 1 ? Class::Moderate : Class::Denormal)));
+    // Powers of two, whose lower neighbour is nearer than the upper one.
+    for (int be = 1; be < 0x7FFF; be += (be > 0x3F00 && be < 0x4100) ? 1 : 37)
+        values.push_back(tt::ext(static_cast<uint16_t>(be), 0x8000000000000000ull));
+    for (const Ext80 &v : values) {
         const std::string text = write(v);
         ASSERT_EQ(reference_read(text.c_str()), v) << text;  // correct digits, by MPFR
         // Count significant digits of the text.
