@@ -75,3 +75,12 @@ if(TENREAL_TESTS)
   include_directories(SYSTEM ${TENREAL_WINDOWS_DEPS}/include)
   list(APPEND CMAKE_FIND_ROOT_PATH ${TENREAL_WINDOWS_DEPS})
 endif()
+
+# Boost's header-only libraries, which some tests use for reference values,
+# from the host's installation (the host's other headers stay out of reach).
+if(TENREAL_TESTS AND EXISTS /usr/include/boost/version.hpp)
+  set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${host_headers})
+  file(CREATE_LINK /usr/include/boost ${host_headers}/boost SYMBOLIC)
+  include_directories(SYSTEM ${host_headers})
+endif()

@@ -164,7 +164,19 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
  * operand, zero divide for the divisions, overflow, underflow, precision).
  * NaN operands follow the unit's rules (a signalling NaN comes back quieted;
  * of two NaNs the larger significand wins).  Results are correctly rounded
- * (0 ulp) to the precision control in force.
+ * (0 ulp) to the precision and rounding control in force.  Domain: every
+ * encoding; the flags each can raise:
+ *   add, sub, inc, dec:            IE (signalling NaN, unsupported operand,
+ *                                  inf - inf), DE, OE, UE, PE
+ *   mul, mulx, mul2, mul10:        IE (also 0 * inf), DE, OE, UE, PE
+ *   div, div2, div10, reciprocal:  IE (also 0 / 0, inf / inf), ZE (finite
+ *                                  non-zero / 0, giving a signed infinity),
+ *                                  DE, OE, UE, PE
+ * mul2 and div2 multiply and divide by 2 (they do not scale the exponent),
+ * so they raise exactly what a multiplication or division would.  The
+ * arithmetic does not wait: an unmasked exception is delivered at the next
+ * waiting x87 instruction, the store of the result, inside the call, and the
+ * destination keeps its old contents.
  *
  * The sign and zeroing members are memory operations on the sign/exponent
  * word: no x87, no exception, every encoding accepted.  tenreal_copy moves
@@ -310,21 +322,513 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_snan(uint64_t payload, Ext80 *dst);
 
 /* ---- register stack and tags ---- */
 
+/*
+ * The register stack, its top and its tags.  Tag words are exchanged in
+ * stack order: ST(i)'s tag in bits 2i and 2i+1 (00 valid, 01 zero,
+ * 10 special: NaN, infinity, denormal or unsupported, 11 empty).  Records
+ * have no alignment requirement.
+ */
+#pragma pack(push, 1)
+typedef struct RegStack {
+    int32_t top;       /* TOP, 0 to 7 (the set function uses top & 7) */
+    int32_t fault;     /* 0 none, 1 stack overflow, -1 underflow (get only) */
+    uint32_t tags;     /* tag word in stack order in bits 0-15 */
+    uint32_t reserved; /* neither read nor written */
+    Ext80 st[8];       /* ST(0) to ST(7) */
+} RegStack;
+
+/* Where the last non-control x87 instruction and its operand were, as the
+ * unit records them (a 64-bit process sees the low 32 bits of the offsets;
+ * some processors record zero selectors). */
+typedef struct LastCmd {
+    uint32_t ip_offset;
+    uint32_t ip_selector;      /* zero-extended from 16 bits */
+    uint32_t operand_offset;
+    uint32_t operand_selector; /* zero-extended from 16 bits */
+    uint32_t opcode;           /* bits 0-7: the byte after the escape byte; bits 8-10: the
+                                  escape byte's low three bits (its top five are 11011) */
+} LastCmd;
+#pragma pack(pop)
+
+TENREAL_STATIC_ASSERT(sizeof(RegStack) == 96, "RegStack is 96 bytes");
+TENREAL_STATIC_ASSERT(offsetof(RegStack, fault) == 4, "RegStack.fault at 4");
+TENREAL_STATIC_ASSERT(offsetof(RegStack, tags) == 8, "RegStack.tags at 8");
+TENREAL_STATIC_ASSERT(offsetof(RegStack, st) == 16, "RegStack.st at 16");
+TENREAL_STATIC_ASSERT(sizeof(LastCmd) == 20, "LastCmd is 20 bytes");
+TENREAL_STATIC_ASSERT(offsetof(LastCmd, opcode) == 16, "LastCmd.opcode at 16");
+struct tenreal_regstack_align_probe {
+    char c;
+    RegStack r;
+    LastCmd l;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_regstack_align_probe, r) == 1 &&
+                          offsetof(struct tenreal_regstack_align_probe, l) == 97,
+                      "RegStack and LastCmd have no alignment requirement");
+
+/* Fills rec from the unit (saves the whole state and loads it back, so the
+ * unit is unchanged) and returns rec.  fault is 1 or -1 when SF and IE are
+ * set (C1 set: overflow).  Waiting: a pending unmasked exception is
+ * delivered on entry, before anything is read. */
+TENREAL_API RegStack *TENREAL_CALL tenreal_get_regstack(RegStack *rec);
+/* Loads TOP (rec->top & 7), the tags and the eight registers from rec;
+ * control word, condition bits, pointers and (clear 0) the exception flags
+ * stay.  clear != 0 clears IE..PE, SF, ES and B.  The unit takes a tag only
+ * as empty or not; non-empty tags are recomputed from the contents.
+ * Waiting, on entry and at the end. */
+TENREAL_API void TENREAL_CALL tenreal_set_regstack(const RegStack *rec, int32_t clear);
+/* Tag word (stack order) that the eight packed values at array would get
+ * on a full stack: never an empty mark.  Loads and examines each value
+ * (raises nothing of its own; waiting). */
+TENREAL_API uint32_t TENREAL_CALL tenreal_gettag(const Ext80 *array);
+/* The unit's tag word in stack order.  Waiting. */
+TENREAL_API uint32_t TENREAL_CALL tenreal_get_stacktag(void);
+/* Marks ST(i) empty, contents and TOP unchanged: 1 for 0 <= i <= 7, else 0
+ * and nothing done.  Delivers a pending unmasked exception. */
+TENREAL_API int32_t TENREAL_CALL tenreal_resettag(int32_t i);
+/* Empties the stack: TOP 0, all tags empty, registers zeroed, SF cleared;
+ * clear != 0 clears IE..PE, ES and B too.  Control word, condition bits and
+ * pointers stay.  Never traps: a pending exception kept by clear 0 is
+ * delivered at the caller's next waiting instruction. */
+TENREAL_API void TENREAL_CALL tenreal_stinit(int32_t clear);
+/* -1 if a stack fault is recorded (SF and IE), else 1 if all eight
+ * registers are empty, else 0.  Never traps. */
+TENREAL_API int32_t TENREAL_CALL tenreal_isempty(void);
+/* Fills rec from the environment.  Never traps. */
+TENREAL_API void TENREAL_CALL tenreal_get_lastcmd(LastCmd *rec);
+
 /* ---- state snapshots ---- */
+
+/*
+ * Whole-state images: the 108-byte x87 save area (32-bit protected-mode
+ * layout: environment, then ST(0) to ST(7)) followed by its check, the MD5
+ * digest (RFC 1321) and the CRC-32/BZIP2 of those 108 bytes.
+ */
+#pragma pack(push, 1)
+typedef struct FpuImage {
+    uint8_t state[108]; /* control 0-1, status 4-5, tags 8-9 (physical order),
+                           pointers 12-27, registers 28-107 */
+    uint8_t md5[16];    /* MD5 of state, in output order */
+    uint32_t crc32;     /* CRC-32/BZIP2 of state, little-endian */
+} FpuImage;
+#pragma pack(pop)
+
+TENREAL_STATIC_ASSERT(sizeof(FpuImage) == 128, "FpuImage is 128 bytes");
+TENREAL_STATIC_ASSERT(offsetof(FpuImage, md5) == 108, "FpuImage.md5 at 108");
+TENREAL_STATIC_ASSERT(offsetof(FpuImage, crc32) == 124, "FpuImage.crc32 at 124");
+struct tenreal_fpuimage_align_probe {
+    char c;
+    FpuImage i;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_fpuimage_align_probe, i) == 1,
+                      "FpuImage has no alignment requirement");
+
+/* Saves the state into image with the waiting save (a pending unmasked
+ * exception is delivered on entry, before anything is saved), appends the
+ * check and loads the caller's control word again: the unit is left
+ * initialised, flags clear, stack empty, control word kept. */
+TENREAL_API void TENREAL_CALL tenreal_fpusave(FpuImage *image);
+/* Saves the state into image without waiting, appends the check and loads
+ * the state back: the unit is unchanged, a pending exception included. */
+TENREAL_API void TENREAL_CALL tenreal_fpusave2(FpuImage *image);
+/* Verifies image's check (all 20 bytes); on a mismatch returns 0 with the
+ * unit and the image untouched.  Otherwise loads the saved state (clear != 0
+ * clears IE..PE, SF, ES and B of the loaded status word; the image itself is
+ * never modified), waits and returns 1.  The load is a waiting instruction:
+ * an unmasked exception pending in the unit before the call is delivered
+ * before anything is loaded; one pending in the loaded state (clear 0) is
+ * delivered at the final wait, inside the call. */
+TENREAL_API int32_t TENREAL_CALL tenreal_fpuload(const FpuImage *image, int32_t clear);
 
 /* ---- integer and double conversions ---- */
 
+/*
+ * Integer and double conversions.  64-bit integers and doubles are passed by
+ * value.  None of these screens NaNs: the unit's rules apply.
+ */
+
+/* Exact loaders: dst = v; returns dst.  The integer loaders raise nothing.
+ * tenreal_doubleto raises denormal operand for a denormal double (which
+ * becomes a normal Ext80) and invalid for a signalling NaN, which arrives
+ * quieted; a quiet NaN keeps its payload in the top significand bits. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_longto(int32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ulongto(uint32_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int64to(int64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_uint64to(uint64_t v, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_doubleto(double v, Ext80 *dst);
+
+/* x narrowed to a double by the x87 double store: correctly rounded (0 ulp)
+ * under the caller's rounding control; overflow (infinity or the largest
+ * double, by the rounding direction) with precision, underflow for a tiny
+ * result, precision when inexact, invalid for a signalling NaN (returned
+ * quieted) or an unsupported encoding; a store raises no denormal-operand
+ * flag.  On x86-64 the store happens inside the call, followed by a wait,
+ * and the double is returned in xmm0; on 32-bit x86 the value is returned
+ * unrounded on top of the x87 stack, the platform's place for it, and the
+ * narrowing (with its flags) happens where the caller stores it. */
+TENREAL_API double TENREAL_CALL tenreal_todouble(const Ext80 *x);
+
+/* x rounded to an integer under the caller's rounding control by the x87
+ * integer store.  A NaN, an infinity, an unsupported encoding or a rounded
+ * value outside the range raises invalid and gives the integer indefinite
+ * (0x80000000 / 0x8000000000000000) while invalid is masked; precision for a
+ * non-integral x; denormal operand.  The call ends with a wait, so an
+ * exception the caller unmasked is delivered inside it. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64(const Ext80 *x);
+
+/* x truncated toward zero (whatever the caller's rounding control) to an
+ * unsigned integer, with the x87 signed store and wrap-around.  With t the
+ * truncated value and N = 32 (64):
+ *   2^(N-1) <= t < 2^N        -> t
+ *   -2^(N-1) <= t < 2^(N-1)   -> t modulo 2^N (so -1.0 gives all ones)
+ *   t >= 2^N, +infinity, NaN  -> 0 with invalid
+ *   t < -2^(N-1), -infinity   -> 2^(N-1) with invalid
+ * (and precision besides invalid where x is so large that subtracting
+ * 2^(N-1) rounds).
+ * The compare with 2^(N-1) runs under the caller's control word (invalid for
+ * a NaN or an unsupported encoding); the store inside a window with every
+ * exception masked, after which the caller's word is reloaded and waited on,
+ * so an exception the caller unmasked (invalid, precision, denormal) is
+ * delivered at the end of the call. */
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64(const Ext80 *x);
+
+/* Saturating: x truncated toward zero and clamped to the target range.
+ * NaNs, unsupported encodings and denormals give 0; +infinity the maximum;
+ * -infinity the minimum (0 for the unsigned ones); a negative value of an
+ * unsigned target gives 0.  Never raises: on return every exception flag is
+ * clear (also those set before the call) and the caller's control word is in
+ * force.  A pending unmasked exception from before the call is delivered on
+ * entry, when the caller's control word is read. */
+TENREAL_API int32_t TENREAL_CALL tenreal_tolong_s(const Ext80 *x);
+TENREAL_API uint32_t TENREAL_CALL tenreal_toulong_s(const Ext80 *x);
+TENREAL_API int64_t TENREAL_CALL tenreal_toint64_s(const Ext80 *x);
+TENREAL_API uint64_t TENREAL_CALL tenreal_touint64_s(const Ext80 *x);
+
 /* ---- packed BCD ---- */
+
+/*
+ * Packed decimal records, 10 bytes: byte k holds digit 2k in its low nibble
+ * and digit 2k+1 in its high nibble, digit 0 the units.  The x87 format has
+ * 18 digits and the sign in bit 7 of byte 9; the signed integer converters
+ * add digit 18 in the low nibble of byte 9; the unsigned ones use byte 9 for
+ * digits 18 and 19 and have no sign.  Nibbles are not checked.
+ */
+typedef struct PackedBcd {
+    uint8_t b[10];
+} PackedBcd;
+
+TENREAL_STATIC_ASSERT(sizeof(PackedBcd) == 10, "PackedBcd is 10 bytes");
+struct tenreal_packedbcd_align_probe {
+    char c;
+    PackedBcd p;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_packedbcd_align_probe, p) == 1,
+                      "PackedBcd has no alignment requirement");
+
+/* dst = the x87 decimal load of src: exact for 18 digits, a negative zero
+ * record gives -0; nibbles above 9 give what the unit gives.  Raises
+ * nothing. */
+TENREAL_API void TENREAL_CALL tenreal_loadBCD(const PackedBcd *src, Ext80 *dst);
+/* dst = src rounded to an integer under the caller's rounding control, by
+ * the x87 decimal store (precision when not integral, denormal operand).  A
+ * rounded magnitude above 18 digits, a NaN, an infinity or an unsupported
+ * encoding raises invalid and, masked, stores the decimal indefinite (bytes
+ * 7-9 0xC0 0xFF 0xFF, the rest 0).  Ends with a wait. */
+TENREAL_API void TENREAL_CALL tenreal_storeBCD(const Ext80 *src, PackedBcd *dst);
+/* dst = 19 digits and sign of v (every byte written; the unit untouched). */
+TENREAL_API void TENREAL_CALL tenreal_i64toBCD(int64_t v, PackedBcd *dst);
+/* dst = 20 digits of v. */
+TENREAL_API void TENREAL_CALL tenreal_ui64toBCD(uint64_t v, PackedBcd *dst);
+/* Value of the 19 digits, negated when bit 7 of byte 9 is set; every
+ * nibble is weighted as it stands and the arithmetic wraps modulo 2^64. */
+TENREAL_API int64_t TENREAL_CALL tenreal_BCDtoi64(const PackedBcd *src);
+/* Value of the 20 digits, modulo 2^64. */
+TENREAL_API uint64_t TENREAL_CALL tenreal_BCDtoui64(const PackedBcd *src);
 
 /* ---- 64- and 128-bit integers ---- */
 
+/*
+ * Exact integer arithmetic without the x87 unit.  64-bit results go to a
+ * caller-owned 8-byte destination (no alignment needed); the returned flag
+ * is 0 or 1.
+ */
+#pragma pack(push, 1)
+typedef struct UInt128 {
+    uint32_t w[4]; /* least significant word first */
+} UInt128;
+#pragma pack(pop)
+
+TENREAL_STATIC_ASSERT(sizeof(UInt128) == 16, "UInt128 is 16 bytes");
+struct tenreal_uint128_align_probe {
+    char c;
+    UInt128 u;
+};
+TENREAL_STATIC_ASSERT(offsetof(struct tenreal_uint128_align_probe, u) == 1,
+                      "UInt128 has no alignment requirement");
+
+/* dst = a + b mod 2^64; returns the unsigned carry out of bit 63. */
+TENREAL_API int32_t TENREAL_CALL tenreal_add64(uint64_t a, uint64_t b, uint64_t *dst);
+/* dst = a + b mod 2^64; returns 1 on signed overflow. */
+TENREAL_API int32_t TENREAL_CALL tenreal_addi64(int64_t a, int64_t b, int64_t *dst);
+/* dst = a - b mod 2^64; returns the unsigned borrow (a < b). */
+TENREAL_API int32_t TENREAL_CALL tenreal_sub64(uint64_t a, uint64_t b, uint64_t *dst);
+/* dst = a - b mod 2^64; returns 1 on signed overflow. */
+TENREAL_API int32_t TENREAL_CALL tenreal_subi64(int64_t a, int64_t b, int64_t *dst);
+/* dst = a * b, all 128 bits. */
+TENREAL_API void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst);
+/* Unsigned division by a fixed 128-step shift and subtract.  A zero divisor
+ * returns 0 and writes nothing.  Otherwise stores the quotient and the
+ * remainder where their addresses are not null (after reading both inputs,
+ * so they may share storage with them) and returns 1. */
+TENREAL_API int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const UInt128 *divisor,
+                                                  UInt128 *quotient, UInt128 *remainder);
+
 /* ---- integer text ---- */
+
+/*
+ * 64-bit integers as single-byte text in any radix: no locale, no x87, no
+ * exception.
+ *
+ * Writers: digits 0-9 then upper-case A-Z, most significant first, at least
+ * one digit, a "-" before the magnitude of a negative value (any radix),
+ * terminated by a null; at most 66 bytes (radix 2).  A radix outside 2 to 36
+ * writes the empty text (one null byte).  Return the buffer.
+ *
+ * Readers: skip white space (bytes 9-13 and 32), take one "+" or "-", then a
+ * radix prefix: radix 0 chooses 10, or 8 after a leading "0", 16 after "0x"
+ * or "0X", 2 after "0b" or "0B"; radix 16 and 2 skip their prefix.  Digits
+ * and letters of either case count while their value is below the radix
+ * (so radixes above 36 take every digit and letter, and radixes below 2 at
+ * most "0"); bytes from 128 up are never digits or space.  *overflow (if not
+ * null) is set to 1 when the value did not fit and the result is clamped,
+ * else 0.  *end (if not null) receives where reading stopped; see each
+ * function for text without digits.
+ */
+TENREAL_API char *TENREAL_CALL tenreal_i64toa(int64_t value, char *buffer, int32_t radix);
+TENREAL_API char *TENREAL_CALL tenreal_ui64toa(uint64_t value, char *buffer, int32_t radix);
+/* Clamped to INT64_MAX / INT64_MIN on overflow.  Without a digit (a "0"
+ * read while choosing the radix is one, a lone "0x" or "0b" prefix is none)
+ * *end is text itself, before any white space and sign. */
+TENREAL_API int64_t TENREAL_CALL tenreal_strtoi64(const char *text, char **end, int32_t radix,
+                                                  int32_t *overflow);
+/* UINT64_MAX on overflow; negative text then negates modulo 2^64 (so "-1"
+ * gives UINT64_MAX, and an overflowing negative text gives 1 with the flag
+ * set).  *end is always where reading stopped, after a sign or prefix. */
+TENREAL_API uint64_t TENREAL_CALL tenreal_strtoui64(const char *text, char **end, int32_t radix,
+                                                    int32_t *overflow);
 
 /* ---- rounding, decomposition and remainders ---- */
 
+/*
+ * Rounding, decomposition and remainders.  Each is a thin layer over one x87
+ * instruction and exact (0 ulp): rounding to an integer, splitting, scaling
+ * by a power of two and the remainders deliver the exact result, rounded
+ * only where it does not fit (ldexp's overflow and underflow).  NaNs are left
+ * to the unit (a signalling NaN raises invalid operation and comes back
+ * quieted) except where noted.  Floor, ceiling and the split run in a window
+ * of their own (every exception masked, their own rounding direction) and
+ * put the caller's control word back followed by a wait: a flag raised
+ * inside stays set, and an exception the caller unmasked is delivered at
+ * that wait, after the results are stored.  The others run under the
+ * caller's control word.
+ */
+
+/* x rounded to an integer under the caller's rounding control, in place /
+ * into dst.  Precision for a non-integral x; invalid for a signalling NaN or
+ * an unsupported encoding; denormal operand.  Infinities come back as they
+ * are. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_int(Ext80 *x);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_eint(const Ext80 *x, Ext80 *dst);
+/* x rounded toward minus / plus infinity into dst (any rounding control of
+ * the caller).  A quiet NaN is copied to dst and raises nothing; a
+ * signalling NaN is stored quieted and raises invalid.  Precision for a
+ * non-integral x, denormal operand, invalid for an unsupported encoding. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_floor(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ceil(const Ext80 *x, Ext80 *dst);
+/* int_part = x truncated toward zero, frac_part = x - int_part (the sign of
+ * x, or +0).  An infinity gives itself and the x87 indefinite with invalid.
+ * Precision for a non-integral x, denormal operand.  x is read before
+ * anything is stored. */
+TENREAL_API void TENREAL_CALL tenreal_modf(const Ext80 *x, Ext80 *int_part, Ext80 *frac_part);
+/* x = sig * 2^exponent with |sig| in [1, 2) and the sign of x.  +0, -0 and
+ * NaNs (invalid raised by the zero test) and unsupported encodings (invalid)
+ * give sig = +0 and exponent 0.  A denormal gives its normalised
+ * significand, an exponent below -16382 and the denormal-operand flag.  An
+ * infinity gives itself as sig and exponent -2147483648 with invalid. */
+TENREAL_API void TENREAL_CALL tenreal_frexp(const Ext80 *x, int32_t *exponent, Ext80 *sig);
+/* dst = x * 2^n, exact unless it overflows or underflows, which the unit
+ * reports as usual (overflow, underflow, precision) under the caller's
+ * rounding control; denormal operand; invalid for a signalling NaN or an
+ * unsupported encoding. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ldexp(const Ext80 *x, int32_t n, Ext80 *dst);
+
+/* Remainders of a / b (dividend first), exact.  The plain forms truncate the
+ * quotient (result with the sign of a, smaller than b in magnitude); the
+ * _ieee forms round it to nearest, ties to even (result within b/2 of 0).
+ * Any dividend completes, however far its exponent is above b's.  A zero
+ * divisor, an infinite dividend or an unsupported encoding gives the x87
+ * indefinite with invalid; a finite dividend and an infinite divisor give
+ * the dividend; denormal operand.  The 10 forms divide by ten. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod(Ext80 *a, const Ext80 *b);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod_ieee(Ext80 *a, const Ext80 *b);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod10(Ext80 *a);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fmod10_ieee(Ext80 *a);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod_ieee(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod10(const Ext80 *a, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_efmod10_ieee(const Ext80 *a, Ext80 *dst);
+
+/* dst = the representable neighbour of x in the direction of y; x itself
+ * when x == y numerically (+0 equals -0).  From zero the step is to the
+ * smallest denormal with the sign of y.  The step is taken on the bit
+ * pattern, so it raises no overflow, underflow or precision flag, not even
+ * on reaching an infinity or a denormal; the comparison raises the
+ * denormal-operand flag for a denormal argument (delivered before dst is
+ * written when unmasked).  A pseudo-denormal steps as the normal number of
+ * the same value.
+ *  - x or y a NaN: dst = the x87 sum y + x (a signalling NaN raises invalid
+ *    and comes back quieted; of two NaNs the unit's choice).
+ *  - x or y an unsupported encoding (pseudo-NaN, pseudo-infinity, unnormal,
+ *    pseudo-zero), neither a NaN: the same sum, so invalid is raised and the
+ *    x87 indefinite delivered while invalid is masked. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_nextafter(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+/* dst = the magnitude (exponent and significand) of mag_src with the sign
+ * of sign_src.  Bit copy of any encoding: raises nothing; any argument may
+ * be dst. */
+TENREAL_API void TENREAL_CALL tenreal_copysign(const Ext80 *sign_src, const Ext80 *mag_src, Ext80 *dst);
+
 /* ---- roots, exponentials, logarithms and powers ---- */
 
+/*
+ * Roots, exponentials, logarithms and powers: (x, dst) and (x, y, dst),
+ * returning dst; arguments are read before dst is written.  Each is one
+ * fixed x87 sequence under the caller's precision and rounding control; the
+ * exponentials end in 2^t = FSCALE(F2XM1(t - n) + 1, n) with n = t rounded
+ * under the rounding control.  A quiet NaN argument comes back unchanged
+ * (the first of two); a signalling NaN comes back quieted and raises invalid
+ * operation, the result already stored.  Other failures are the unit's own
+ * exceptions: masked, the unit's response is stored; unmasked, the trap
+ * comes before dst is written.  Denormal operand and precision may be raised
+ * by any of them.  Accuracy is measured at 64-bit precision, nearest.
+ */
+
+/* Square root (FSQRT, 0 ulp).  x < 0, -infinity included: invalid, the x87
+ * indefinite; -0 gives -0. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_sqrt(const Ext80 *x, Ext80 *dst);
+/* Cube root of x > 0 through the logarithm (26 ulp for x in [2^-64, 2^64],
+ * growing with |ln x| to 7200 ulp at the ends of the range); +0 and -0 are
+ * returned unchanged.  x < 0: invalid, NaN (no sign is restored); +infinity:
+ * invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_cbrt(const Ext80 *x, Ext80 *dst);
+/* e^x (1.4 ulp for |x| <= 1; the rounding of x * log2(e) makes the error
+ * grow with |x|, to 9100 ulp near the bounds).  An infinity: invalid, NaN.
+ * x above about 11356.52: overflow, +infinity; below about -11355.14:
+ * underflow, a denormal or 0. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_exp(const Ext80 *x, Ext80 *dst);
+/* 2^x (0.8 ulp over the whole range).  An infinity: invalid, NaN;
+ * x >= 16384: overflow, +infinity; x < -16382: underflow. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_pow2(const Ext80 *x, Ext80 *dst);
+/* 10^x by x * log2(10), the constant stored rounded to nearest whatever the
+ * rounding control (2.3 ulp for |x| <= 1, 8800 ulp near the bounds).  An
+ * infinity: invalid, NaN; overflow and underflow as for tenreal_exp (bounds
+ * about 4932.08 and -4931.48). */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_pow10(const Ext80 *x, Ext80 *dst);
+/* Natural, common and base-2 logarithms: log2(x) by FYL2X, divided by the
+ * unit's log2(e) and log2(10) (which follow the rounding control) for the
+ * first two (1.5, 1.4 and 0.6 ulp).  +0 or -0: zero divide, -infinity;
+ * x < 0: invalid, NaN; +infinity gives +infinity. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_ln(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_log(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_log2(const Ext80 *x, Ext80 *dst);
+/* Logarithm of y to the base x (the base first): log2(y) / log2(x)
+ * (1.8 ulp).  x = 1: zero divide, a signed infinity (NaN with invalid
+ * when y is 1 too); a zero or negative argument fails as in tenreal_log2,
+ * then the division. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_logxy(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+/* x^y = 2^((y * ln x) * log2(e)): 15 ulp for x in [1/2, 2] and |y| <= 10;
+ * the error grows with |y ln x|, to 950 ulp for x in [0.01, 100] and
+ * |y| <= 100.
+ *  - x = +0 or -0 with y > 0: +0.  With y zero or negative: zero divide and
+ *    invalid, NaN.
+ *  - x < 0 with y integral: |x|^y, negated for odd y; x < 0 with y not
+ *    integral: invalid, NaN.
+ *  - x or y infinite: invalid, NaN.
+ *  - A signalling NaN raises invalid by an addition of it to itself.
+ * Overflow and underflow as for tenreal_exp. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_pow(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+
 /* ---- circular and hyperbolic functions ---- */
+
+/*
+ * Circular and hyperbolic functions: (x, dst), returning dst; arguments are
+ * read before any result is written.  Each is one fixed x87 sequence under
+ * the caller's precision and rounding control, and never changes the
+ * control word.  NaN arguments and failures as for the roots and
+ * logarithms above: a quiet NaN comes back unchanged, a signalling NaN
+ * quieted with invalid operation, and the unit's exceptions otherwise.
+ * Accuracy is measured at 64-bit precision, nearest.
+ */
+
+/* Sine, cosine and tangent by FSIN, FCOS and FPTAN (0.54, 0.52 and 0.61 ulp
+ * for |x| <= pi/4; the unit reduces larger arguments with its own pi, to an
+ * absolute error of 12 * 2^-63 for |x| <= 1000, many ulps near the zeros of
+ * the function).  For |x| >= 2^63 the argument is first reduced exactly
+ * modulo twice the FLDPI value (the tangent too), so the result is that of
+ * the remainder.  An infinity: invalid, the x87 indefinite. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_sin(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_cos(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_tan(const Ext80 *x, Ext80 *dst);
+/* Sine and cosine at once (FSINCOS), as tenreal_sin and tenreal_cos.  The
+ * cosine is stored first, so with one buffer for both it holds the sine.  A
+ * NaN argument puts the same quiet NaN into both. */
+TENREAL_API void TENREAL_CALL tenreal_sincos(const Ext80 *x, Ext80 *sin_dst, Ext80 *cos_dst);
+/* Arcsine in [-pi/2, pi/2]: FPATAN(x, sqrt((-x)*x + 1)) (5.3 ulp, near
+ * |x| = 1), and arccosine in [0, pi]: the stored nearest pi/2 minus that
+ * (3 ulp for x <= 0; toward x = 1 an absolute error of 3.7 * 2^-63).
+ * |x| > 1, infinities included: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_asin(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_acos(const Ext80 *x, Ext80 *dst);
+/* Arctangent in [-pi/2, pi/2] (0.54 ulp); +-infinity gives +-pi/2. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_atan(const Ext80 *x, Ext80 *dst);
+/* Angle of the point (x, y) in [-pi, pi], the ordinate first (FPATAN,
+ * 0.58 ulp).  Zeros and infinities as FPATAN has them (y = +0, x = -0
+ * gives pi; both +infinity give pi/4) and raise nothing. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
+/* Hyperbolic sine, cosine and tangent from a = e^x and b = e^-x, each by
+ * the power-of-two split: (a - b) / 2, (a + b) / 2, (a - b) / (a + b)
+ * (sinh: an absolute error of 1.6 * 2^-63 for |x| <= 1, where a - b
+ * cancels, and 18 ulp for 1 <= |x| <= 20; cosh: 1.5 ulp for |x| <= 1; both
+ * grow with |x| as the error of e^x does, to 9100 ulp near the bounds;
+ * tanh: an absolute error of 0.7 * 2^-63 for |x| <= 1/2, 2.2 ulp beyond).
+ * -0 gives +0, cosh(0) is exactly 1.  An infinity: invalid, NaN.
+ * |x| above about 11356.523: overflow, a signed infinity for sinh and
+ * cosh, invalid and NaN for tanh.  |x| above about 11355.137: underflow of
+ * the smaller exponential is raised although the result does not depend on
+ * it.  Finite for every finite argument below the overflow bound under every
+ * rounding control. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_sinh(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_cosh(const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_tanh(const Ext80 *x, Ext80 *dst);
+/* Inverse hyperbolic sine log2(x + sqrt(x*x + 1)) / log2(e) (1.5 ulp for
+ * x >= 1, an absolute error of 1.3 * 2^-63 on [0, 1]; for x < 0 the sum
+ * cancels and the error grows, reaching zero divide and -infinity from
+ * about -2^32).  -0 gives +0; -infinity: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_asinh(const Ext80 *x, Ext80 *dst);
+/* Inverse hyperbolic cosine log2(x + sqrt(x*x - 1)) / log2(e) (1.5 ulp);
+ * acosh(1) = +0.  -1 < x < 1: invalid, NaN; x <= -1: invalid, NaN (or zero
+ * divide and -infinity once the sum cancels); -infinity: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_acosh(const Ext80 *x, Ext80 *dst);
+/* Inverse hyperbolic tangent log2((1 + x) / (1 - x)) / log2(e) / 2
+ * (1.8 ulp for |x| >= 1/2, an absolute error of 0.8 * 2^-63 below).  -0
+ * gives +0; x = 1: zero divide, +infinity; x = -1: zero divide, -infinity;
+ * |x| > 1: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_atanh(const Ext80 *x, Ext80 *dst);
+/* sqrt(a*a + b*b) without a square root and without intermediate overflow:
+ * five fixed iterations of the Pythagorean sum on p = max(|a|, |b|) and
+ * q = min (0.9 ulp); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
+ * One argument infinite and the other nonzero: invalid, NaN. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ext80 *dst);
 
 /* ---- numerical toolkit ---- */
 

@@ -118,9 +118,14 @@ extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *
         asm volatile("fninit" : : : "memory");
         return 1;
     }
-    innermost = &r;
+    // The region ends however the body leaves it, an exception included, so
+    // that a later trap never jumps into a frame that is gone.
+    struct Enter {
+        Region *region;
+        explicit Enter(Region *reg) : region(reg) { innermost = reg; }
+        ~Enter() { innermost = region->outer; }
+    } enter(&r);
     body(ctx);
-    innermost = r.outer;
     return 0;
 }
 

@@ -122,9 +122,15 @@ extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *
         set_chain_head(region->record.next);
         return 1;
     }
-    set_chain_head(&region->record);
+    // The region ends however the body leaves it, a C++ exception included
+    // (which unwinds without the system's handler chain), so that a later
+    // fault never reaches a record whose frame is gone.
+    struct Enter {
+        Region *region;
+        explicit Enter(Region *reg) : region(reg) { set_chain_head(&reg->record); }
+        ~Enter() { set_chain_head(region->record.next); }
+    } enter(region);
     body(ctx);
-    set_chain_head(region->record.next);
     return 0;
 }
 

@@ -47,7 +47,7 @@ void TENREAL_CALL tenreal_reset2(void) {
         "fnstcw %0\n\t"
         "fninit\n\t"
         "fldcw %0"
-        : "+m"(cw)
+        : "=m"(cw)
         :
         : "memory");
 }

@@ -84,3 +84,21 @@ TEST_F(Guard, IntegerDivideFaultIsNotTaken) {
         },
         DIES_OF_INTEGER_DIVIDE, "");
 }
+
+TEST_F(Guard, ABodyLeftByAnExceptionEndsItsRegion) {
+    GuardTrap trap{};
+    const bool trapped = guarded(
+        [] {
+            try {
+                guarded([] { throw 42; });
+            } catch (int) {
+            }
+            // This trap belongs to the enclosing region, not to the one the
+            // exception left.
+            tenreal_loadcw(0x0320);
+            tenreal_raise_exception(0x08, 0);
+        },
+        &trap);
+    EXPECT_TRUE(trapped);
+    EXPECT_EQ(trap.causes, GUARD_CAUSE_OVERFLOW);
+}

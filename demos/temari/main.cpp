@@ -1,0 +1,3 @@
+#include "temari.h"
+
+int main() { return temari_main(); }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs temari in a window on a virtual X server; the pane closes itself after
+# GPANE_CLOSE_AFTER drawing calls.  Expects a clean exit, nothing printed
+# (the drawing was stopped), and the trace ending with the closing point.
+set -euo pipefail
+exe=$1 trace=$2 n=$3
+out=$(GPANE_OUTPUT= GPANE_TRACE="$trace" GPANE_CLOSE_AFTER="$n" "$exe")
+[ -z "$out" ] || { echo "unexpected output: $out"; exit 1; }
+lines=$(wc -l < "$trace")
+last=$(tail -n 1 "$trace")
+if [ "$lines" -ne "$n" ] && ! { [ "$lines" -eq $((n + 1)) ] && [[ $last == line* ]]; }; then
+  echo "trace has $lines calls after closing at $n"; exit 1
+fi
+echo "window closed after $lines drawing calls"
