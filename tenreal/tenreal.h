@@ -832,7 +832,224 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
 
 /* ---- numerical toolkit ---- */
 
+/* Integer combinatorics.  Every argument is first reduced to its integer
+ * magnitude: truncated toward zero (inside a window with every exception
+ * masked, so a fraction sets only the precision flag) and made
+ * non-negative; 5.99 gives 5, -3.7 gives 3, an infinity +infinity.  The
+ * products, sums and the quotient then run under the caller's control word.
+ * Factorials are full products 1 * 2 * ... * N; they are exact up to 25!,
+ * finite up to 1754! and +infinity (overflow) from 1755 on.  Every loop ends
+ * in bounded time for every magnitude (it stops once the product can no
+ * longer change).  NaN arguments: a quiet NaN is copied to dst; a signalling
+ * one is stored quieted and then raises invalid operation.  Flags: invalid
+ * operation, overflow, precision (and denormal operand for tiny inputs).
+ * The gcd is exact for all finite magnitudes.  The counts are exact while
+ * the factorials involved are (N up to 25); beyond, each factorial rounds
+ * once per factor: measured against GMP for N up to 1754, permutations
+ * within 8.8e-19 and combinations within 1.44e-18 relative (16.1 and 26.5
+ * units of 2^-64). */
+/* dst = N! */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fact(const Ext80 *x, Ext80 *dst);
+/* dst = N! / (N - R)!; N < R stores the default NaN with no flag.  N from
+ * 1755 on: +infinity while (N - R)! is finite, else inf / inf, invalid. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_permutation(const Ext80 *n, const Ext80 *r, Ext80 *dst);
+/* dst = N! / ((N - R)! * R!); R = 0 gives 1 without looking at n; R > N the
+ * default NaN with no flag; inf / inf (invalid) once both N! and the
+ * denominator overflow. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_combination(const Ext80 *n, const Ext80 *r, Ext80 *dst);
+/* Greatest common divisor by Euclid with FPREM (exact for all finite
+ * magnitudes); gcm(A, 0) = A, so an infinity and 0 give +infinity.  The
+ * remainder of an infinity raises invalid operation and ends the loop:
+ * the result is then that NaN (the x87 indefinite when masked). */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_gcm(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+/* (A * B) / gcd: lcm(a, 0) = 0 for a non-zero magnitude, (0, 0) is 0 / 0
+ * (invalid), a product beyond the range overflows. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_lcm(const Ext80 *a, const Ext80 *b, Ext80 *dst);
+
+/* Array statistics over packed arrays (stride 10).  Each is one pass (the
+ * variance two) with the running value in an x87 register, so every step
+ * rounds only to the caller's precision control.  Elements are not screened:
+ * NaNs go through the arithmetic (a signalling one raises invalid operation
+ * at its first use).  Return 0 for count <= 0 without reading the arrays or
+ * writing anything, else 1.  Flags: those of the additions, multiplications
+ * and the final division (invalid, denormal, overflow, underflow,
+ * precision).  The sums are correctly rounded at each step (0 ulp per
+ * step). */
+TENREAL_API int32_t TENREAL_CALL tenreal_sum(const Ext80 *array, int32_t count, Ext80 *dst);
+TENREAL_API int32_t TENREAL_CALL tenreal_sum_square(const Ext80 *array, int32_t count, Ext80 *dst);
+TENREAL_API int32_t TENREAL_CALL tenreal_sum_mul(const Ext80 *a, const Ext80 *b, int32_t count,
+                                                 Ext80 *dst);
+/* sum / count. */
+TENREAL_API int32_t TENREAL_CALL tenreal_mean_a(const Ext80 *array, int32_t count, Ext80 *dst);
+/* Geometric mean: the product of all elements is formed first, then
+ * 2^((ln P / count) * log2 e) by the power-of-two split.  A zero element
+ * gives zero divide and then invalid (NaN), a negative product invalid
+ * (NaN), a product beyond the range overflow and then invalid (NaN).
+ * Measured accuracy: within 8.7 ulps for up to 50 elements in [0.01, 100]
+ * (the absolute error of ln P is magnified by ln P / count). */
+TENREAL_API int32_t TENREAL_CALL tenreal_mean_g(const Ext80 *array, int32_t count, Ext80 *dst);
+/* Population variance: sum of (x - mean)^2, divided by count. */
+TENREAL_API int32_t TENREAL_CALL tenreal_variance(const Ext80 *array, int32_t count, Ext80 *dst);
+/* Largest and smallest element by ordered comparisons (invalid operation for
+ * every comparison meeting a NaN; a NaN replaces the maximum, never the
+ * minimum; equal elements never replace).  A null destination is skipped. */
+TENREAL_API int32_t TENREAL_CALL tenreal_maxmin(const Ext80 *array, int32_t count, Ext80 *max_dst,
+                                                Ext80 *min_dst);
+
+/* Distance between (x1, y1) and (x2, y2): |x2 - x1| and |y2 - y1| combined by
+ * five iterations of the square-root-free Pythagorean sum (exactly 5 for
+ * (1, 2)-(4, 6); exact when one difference is zero).  NaN inputs: the first
+ * signalling one wins, else the first quiet one.  An infinite difference
+ * with a finite non-zero other is invalid (NaN); with a zero other it is
+ * +infinity.  Flags: invalid, denormal, overflow, underflow, precision.
+ * Measured accuracy: within 1.85 ulps of the true distance. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_distance(const Ext80 *x1, const Ext80 *y1, const Ext80 *x2,
+                                                 const Ext80 *y2, Ext80 *dst);
+/* Turns (x, y) counter-clockwise about the origin by angle (radians):
+ * x_dst = x cos - y sin, y_dst = x sin + y cos, with FSINCOS (angles of 2^63
+ * and more reduced exactly modulo twice the unit's pi first).  All inputs
+ * are read before the outputs are stored, so the destinations may be the
+ * inputs.  A NaN input (first signalling one, else first quiet one) goes to
+ * both outputs.  An infinite angle: invalid, NaN in both.  Flags: invalid,
+ * denormal, underflow, overflow, precision.  Measured accuracy for angles in
+ * [-10, 10]: within 1.2e-19 times the length of the point. */
+TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x, const Ext80 *y,
+                                             Ext80 *x_dst, Ext80 *y_dst);
+
+/* Gamma function.  x >= 0 (both zeros included): shift up to 16 by
+ * gamma(y) = gamma(y + 1) / y, Stirling's series with eight terms, the
+ * exponential by the power-of-two split.  x < 0: pi / (sin(pi x) gamma(1 -
+ * x)), with no pole test (negative integers give huge finite values).  No
+ * domain tests: zeros give zero divide then invalid (the x87 indefinite
+ * when masked), +infinity and -infinity invalid (NaN); overflow above about
+ * 1755.5.  Measured accuracy (largest relative error against MPFR): 1.2e-17
+ * on (0, 20] (typically a few 1e-18; 1, 2, 5, 0.5 and -0.5 within 5e-18),
+ * 1.6e-16 on [20, 200], 1.9e-15 on [200, 1755]; on [-20, 0) 1.5e-17 at
+ * least 0.05 away from the integers and up to 1.5e-15 closer to them (pi x
+ * is rounded before the sine). */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
+/* Bessel functions of integer order n by Miller's backward recurrence.
+ * J_n(0) is 1 for n = 0 and 0 otherwise (a negative zero for negative odd
+ * n).  Y_n(x) for x <= 0 stores the default NaN with no flag.  The order
+ * -2^31, whose magnitude is no 32-bit integer, stores the default NaN with
+ * no flag.  |x| of 2^31 or more and infinite x (where the start order
+ * would come from x truncated to a 32-bit integer): the truncation raises
+ * invalid operation and the x87 indefinite is stored.  Orders far above x
+ * overflow the recurrence (overflow, invalid: NaN).  Time grows linearly
+ * with max(|n|, |x|).  Measured accuracy against MPFR for orders 0 to 20
+ * and 0 < x <= 50, as error over max(|f(x)|, half the envelope
+ * sqrt(2 / (pi x)) past the order): J 2.3e-18, Y 3.1e-18; J for x up to its
+ * order within 6.5e-19 relative.  The start order lies only about 67 above
+ * max(|n|, x), which is too low for large x: the error over the envelope
+ * grows to about 5e-17 at x = 100, 8e-14 at 200, 1e-11 at 400 and 4e-8 at
+ * 1000, whatever the order. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
+
+/* Tail probabilities.  _u gives P(X > x), _d gives P(X <= x).  The statistic
+ * is screened (a quiet NaN is copied, a signalling one stored quieted and
+ * then signalled); degrees of freedom are used as given, without checks, so
+ * meaningless ones deliver what the formulas give.  Everything runs under
+ * the caller's control word.  Flags: invalid operation (infinite statistics
+ * meet infinity minus infinity in the exponential; square roots of negative
+ * values), zero divide, denormal, underflow (the exponential of large
+ * statistics), precision. */
+/* Standard normal, by the power series of the integral of the density
+ * (at most 199 terms after the first).  Where the series does not settle
+ * within the cap (|z| above about 14, infinities) and where its first term
+ * underflows to zero (|z| above about 151), the limit value is delivered:
+ * lower tail 1 for z > 0, 0 otherwise.  Measured accuracy against MPFR's
+ * erfc over |z| <= 10: within 1.9e-18 absolute for both tails; both come
+ * from 0.5 plus the series, so a small tail has no relative accuracy (a
+ * tail of 0.00135 or more is within 1.7e-16 relative). */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
+/* Student's t with df degrees of freedom, by the finite sum for whole df
+ * (about df / 2 steps); infinite t gives the exact limits.  Measured
+ * accuracy: within 4.7e-18 absolute for df 1 to 30 and |t| <= 10.  For
+ * large df and small |t| the sine sqrt(1 - n / (t t + n)) cancels: about
+ * 2.4e-16 absolute at df = 1000. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
+/* Chi-square with df degrees of freedom; odd df goes through the normal
+ * tail of sqrt(x).  A negative x: invalid for odd df, the sum as it stands
+ * for even df.  Measured accuracy: within 2.2e-18 absolute for df 1 to 40
+ * and 0 < x <= 60, 6.1e-18 for df up to 201 and x up to 400. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
+/* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
+ * 0, no flag.  f = +infinity: lower tail 1; upper tail 0 for odd df1, NaN
+ * (zero divide, invalid) for even df1.  Measured accuracy: within 6.1e-19
+ * absolute for df 1 to 12 and 0 < f <= 10. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
+                                                 Ext80 *dst);
+TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,
+                                                 Ext80 *dst);
+
+/* Address of the first element whose magnitude is not above |tolerance|
+ * (+0 for a null tolerance), by ordered comparisons: a NaN element or
+ * tolerance matches, after raising invalid operation.  Null when none
+ * matches; count <= 0 returns null without reading anything. */
+TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int32_t count,
+                                                          const Ext80 *tolerance);
+/* dst = mantissa * base^exponent, negated (sign bit flipped, so a zero
+ * becomes -0) when negative is not 0.  The power comes from tenreal_pow2
+ * (base 2), tenreal_pow10 (base 10) or tenreal_pow, the mantissa from
+ * tenreal_uint64to, then one tenreal_mul: the result is the product of the
+ * exact mantissa and the rounded power, not necessarily the value nearest
+ * to the exact one.  Flags: those of the powers and the product (base 0
+ * with exponent <= 0: zero divide and invalid, NaN; overflow, underflow,
+ * precision).  Accuracy: one rounding on top of that of the power. */
+TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa, uint32_t base,
+                                             int32_t exponent, Ext80 *dst);
+
 /* ---- text bridge and version ---- */
+
+/*
+ * Conversion between Ext80 values and decimal text is done by the companion
+ * library numtext (libnumtext.so, numtext.dll on Windows), loaded by file
+ * name with the platform's search rules the first time it is needed; a copy
+ * beside the tenreal library is found.  Its functions are then called
+ * directly on the caller's x87 state (numtext itself executes no x87
+ * instruction: it neither traps nor leaves flags behind).  The companion's
+ * results are returned unchanged; see numtext.h for its texts and codes.
+ * The bridge's state is process-wide and unguarded: loading, releasing and
+ * conversions must not overlap across threads.
+ */
+
+/* Library version word: major in the upper 16 bits, minor in the lower. */
+#define TENREAL_VERSION_WORD 0x00010000
+
+/* Loads the companion unless it is loaded: 1 when it is loaded (now or
+ * before), 0 when it cannot be (file or one of its four functions missing).
+ * The whole x87 state is saved before loading and restored afterwards, so
+ * the caller's control word, status word and registers come back unchanged;
+ * a pending unmasked exception of the caller is delivered at the start. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_init(void);
+/* Releases the companion: 0 when nothing was loaded, else 1 when the
+ * release succeeded (0 if the platform refused it).  Clears the caller's
+ * exception flags and keeps the rest of its x87 state.  A later conversion
+ * loads the companion again. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_term(void);
+/* Shortest text that reads back to the same value, at most 31 characters and
+ * the terminator (a 32-byte buffer suffices).  -1 (buffer untouched) when
+ * the companion cannot be loaded. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa(const Ext80 *value, char *buffer);
+/* The value under a checked printf-like format with one floating conversion
+ * (L and one of e E f F g G a A); n supplies a "*" width or precision.  At
+ * most size bytes are written.  -1 when the companion cannot be loaded. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa_f(const Ext80 *value, const char *format, int32_t n,
+                                                          char *buffer, int32_t size);
+/* Reads a number at the start of text as strtold does in the C locale,
+ * correctly rounded; *end (when end is not null) receives the first character
+ * not consumed.  0 on success, the companion's non-zero code on failure, -1
+ * (nothing written) when the companion cannot be loaded. */
+TENREAL_API int32_t TENREAL_CALL tenreal_numtext_strtold(const char *text, char **end, Ext80 *dst);
+/* out[0] = TENREAL_VERSION_WORD, out[1] = the companion's version word (-1
+ * when it cannot be loaded or lacks a function); returns out[1].  Uses a load
+ * of its own and leaves the bridge's state alone.  A null out writes nothing
+ * and still returns the companion's version. */
+TENREAL_API int32_t TENREAL_CALL tenreal_get_version(int32_t *out);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,116 @@
+// numtext's conversions beside the C library's on the same values: the
+// shortest text against "%.21LG" (21 digits always read back), and reading
+// those texts back.  Two sets: magnitudes around 1 (2^-80 .. 2^80), and the
+// whole exponent range.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numtext.h"
+
+namespace {
+
+struct Set {
+    std::vector<long double> values;
+    std::vector<std::string> texts;
+};
+
+Set make_set(bool full_range) {
+    Set s;
+    std::mt19937_64 rng(full_range ? 2 : 1);
+    for (int i = 0; i < 1024; ++i) {
+        const uint64_t sig = rng() | (1ull << 63);
+        const uint16_t exp = full_range ? static_cast<uint16_t>(1 + rng() % 0x7FFE)
+                                        : static_cast<uint16_t>(0x3FFF - 80 + rng() % 160);
+        const uint16_t se = static_cast<uint16_t>(exp | ((rng() & 1) ? 0x8000 : 0));
+        long double v = 0;
+        std::memcpy(&v, &sig, 8);
+        std::memcpy(reinterpret_cast<char *>(&v) + 8, &se, 2);
+        s.values.push_back(v);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.21LG", v);
+        s.texts.push_back(buf);
+    }
+    return s;
+}
+
+const Set &set(bool full) {
+    static const Set moderate = make_set(false), whole = make_set(true);
+    return full ? whole : moderate;
+}
+
+void BM_numtext_ldtoa(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    char buf[32];
+    size_t i = 0;
+    for (auto _ : state) {
+        ___numtext_ldtoa(&s.values[i++ & 1023], buf);
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+void BM_snprintf_21LG(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    char buf[64];
+    size_t i = 0;
+    for (auto _ : state) {
+        std::snprintf(buf, sizeof buf, "%.21LG", s.values[i++ & 1023]);
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+void BM_numtext_strtold(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    unsigned char dst[10];
+    size_t i = 0;
+    for (auto _ : state) {
+        ___numtext_strtold(s.texts[i++ & 1023].c_str(), nullptr, dst);
+        benchmark::DoNotOptimize(dst);
+    }
+}
+
+void BM_strtold(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    size_t i = 0;
+    for (auto _ : state) {
+        long double v = std::strtold(s.texts[i++ & 1023].c_str(), nullptr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+void BM_numtext_ldtoa_f_Le(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    char buf[64];
+    size_t i = 0;
+    for (auto _ : state) {
+        ___numtext_ldtoa_f(&s.values[i++ & 1023], "%.20Le", 0, buf, sizeof buf);
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+void BM_snprintf_Le(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    char buf[64];
+    size_t i = 0;
+    for (auto _ : state) {
+        std::snprintf(buf, sizeof buf, "%.20Le", s.values[i++ & 1023]);
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+}  // namespace
+
+// Argument 0: magnitudes around 1; argument 1: the whole exponent range.
+BENCHMARK(BM_numtext_ldtoa)->Arg(0)->Arg(1);
+BENCHMARK(BM_snprintf_21LG)->Arg(0)->Arg(1);
+BENCHMARK(BM_numtext_strtold)->Arg(0)->Arg(1);
+BENCHMARK(BM_strtold)->Arg(0)->Arg(1);
+BENCHMARK(BM_numtext_ldtoa_f_Le)->Arg(0)->Arg(1);
+BENCHMARK(BM_snprintf_Le)->Arg(0)->Arg(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,167 @@
+// The toolkit beside the C library and plain long double loops.
+//
+//   gamma:   tenreal_gamma           vs tgammal
+//   bessel:  tenreal_jn              vs jnl
+//   normal:  tenreal_dist_normal_d   vs 0.5 * erfcl(-z / sqrt 2)
+//   arrays:  tenreal_sum, tenreal_variance on a million elements vs the same
+//            loops over a long double array (items = elements)
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tenreal.h"
+
+namespace {
+
+Ext80 ext_of(long double v) {
+    Ext80 e;
+    std::memcpy(e.b, &v, 10);
+    return e;
+}
+
+// Arguments cycled through by the scalar benchmarks.
+std::vector<long double> arguments(long double lo, long double hi, int n) {
+    std::vector<long double> v;
+    for (int i = 0; i < n; ++i) v.push_back(lo + (hi - lo) * (i + 0.5L) / n);
+    return v;
+}
+
+template <class F>
+void scalar_loop(benchmark::State &state, const std::vector<long double> &xs, F &&f) {
+    std::vector<Ext80> ex;
+    for (long double x : xs) ex.push_back(ext_of(x));
+    size_t i = 0;
+    for (auto _ : state) {
+        f(xs[i], ex[i]);
+        if (++i == xs.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+const std::vector<long double> kGammaArgs = arguments(0.5L, 30.0L, 64);
+const std::vector<long double> kBesselArgs = arguments(0.5L, 20.0L, 64);
+const std::vector<long double> kNormalArgs = arguments(-5.0L, 5.0L, 64);
+
+void BM_tenreal_gamma(benchmark::State &state) {
+    Ext80 d;
+    scalar_loop(state, kGammaArgs, [&](long double, const Ext80 &x) {
+        tenreal_gamma(&x, &d);
+        benchmark::DoNotOptimize(d);
+    });
+}
+
+void BM_tgammal(benchmark::State &state) {
+    scalar_loop(state, kGammaArgs, [&](long double x, const Ext80 &) {
+        benchmark::DoNotOptimize(tgammal(x));
+    });
+}
+
+void BM_tenreal_jn(benchmark::State &state) {
+    const int n = int(state.range(0));
+    Ext80 d;
+    scalar_loop(state, kBesselArgs, [&](long double, const Ext80 &x) {
+        tenreal_jn(n, &x, &d);
+        benchmark::DoNotOptimize(d);
+    });
+}
+
+void BM_jnl(benchmark::State &state) {
+    const int n = int(state.range(0));
+    scalar_loop(state, kBesselArgs, [&](long double x, const Ext80 &) {
+        benchmark::DoNotOptimize(jnl(n, x));
+    });
+}
+
+void BM_tenreal_dist_normal_d(benchmark::State &state) {
+    Ext80 d;
+    scalar_loop(state, kNormalArgs, [&](long double, const Ext80 &x) {
+        tenreal_dist_normal_d(&x, &d);
+        benchmark::DoNotOptimize(d);
+    });
+}
+
+void BM_erfcl_normal_d(benchmark::State &state) {
+    const long double r = 0.70710678118654752440L;
+    scalar_loop(state, kNormalArgs, [&](long double x, const Ext80 &) {
+        benchmark::DoNotOptimize(0.5L * erfcl(-x * r));
+    });
+}
+
+constexpr int kElements = 1000000;
+
+struct Arrays {
+    std::vector<Ext80> packed;
+    std::vector<long double> plain;
+    Arrays() {
+        for (int i = 0; i < kElements; ++i) {
+            const long double v = 1.0L + (i % 1000) * 0.001L;
+            packed.push_back(ext_of(v));
+            plain.push_back(v);
+        }
+    }
+};
+
+const Arrays &arrays() {
+    static const Arrays a;
+    return a;
+}
+
+void BM_tenreal_sum(benchmark::State &state) {
+    const Arrays &a = arrays();
+    Ext80 d;
+    for (auto _ : state) {
+        tenreal_sum(a.packed.data(), kElements, &d);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+
+void BM_long_double_sum(benchmark::State &state) {
+    const Arrays &a = arrays();
+    for (auto _ : state) {
+        long double s = 0;
+        for (long double v : a.plain) s += v;
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+
+void BM_tenreal_variance(benchmark::State &state) {
+    const Arrays &a = arrays();
+    Ext80 d;
+    for (auto _ : state) {
+        tenreal_variance(a.packed.data(), kElements, &d);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+
+void BM_long_double_variance(benchmark::State &state) {
+    const Arrays &a = arrays();
+    for (auto _ : state) {
+        long double s = 0;
+        for (long double v : a.plain) s += v;
+        const long double m = s / kElements;
+        long double q = 0;
+        for (long double v : a.plain) q += (v - m) * (v - m);
+        benchmark::DoNotOptimize(q / kElements);
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+
+}  // namespace
+
+BENCHMARK(BM_tenreal_gamma);
+BENCHMARK(BM_tgammal);
+BENCHMARK(BM_tenreal_jn)->Arg(0)->Arg(5);
+BENCHMARK(BM_jnl)->Arg(0)->Arg(5);
+BENCHMARK(BM_tenreal_dist_normal_d);
+BENCHMARK(BM_erfcl_normal_d);
+BENCHMARK(BM_tenreal_sum);
+BENCHMARK(BM_long_double_sum);
+BENCHMARK(BM_tenreal_variance);
+BENCHMARK(BM_long_double_variance);
+
+BENCHMARK_MAIN();

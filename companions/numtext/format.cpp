@@ -1,0 +1,483 @@
+// The 10-byte value to text: the shortest round-trip form and the checked
+// printf-like form.  Formats are interpreted here, never handed to a printf
+// function, and every write goes through a sink bounded by the buffer size.
+#include <cstddef>
+
+#include "bignum.h"
+#include "digits.h"
+#include "ext.h"
+#include "numtext.h"
+
+namespace numtext {
+namespace {
+
+enum class Kind { Zero, Finite, Infinity, QuietNan, SignallingNan, Unsupported };
+
+struct Value {
+    Kind kind;
+    bool neg;
+    uint64_t f;    // significand (finite)
+    int e;         // value = f x 2^e
+    bool unequal;  // gap below is half the gap above
+    Bits raw;
+};
+
+Value decode(const void *p) {
+    Value v{};
+    v.raw = load_bits(p);
+    v.neg = (v.raw.se & 0x8000) != 0;
+    const int be = v.raw.se & 0x7FFF;
+    const uint64_t sig = v.raw.sig;
+    v.f = sig;
+    if (be == 0x7FFF) {
+        if (!(sig & kTop))
+            v.kind = Kind::Unsupported;  // pseudo-infinity, pseudo-NaN
+        else if ((sig << 1) == 0)
+            v.kind = Kind::Infinity;
+        else
+            v.kind = (sig & (1ull << 62)) ? Kind::QuietNan : Kind::SignallingNan;
+    } else if (be == 0) {
+        // Denormals and pseudo-denormals alike: f x 2^-16445.
+        v.kind = sig ? Kind::Finite : Kind::Zero;
+        v.e = kDenormExp;
+    } else if (!(sig & kTop)) {
+        v.kind = Kind::Unsupported;  // unnormal, pseudo-zero
+    } else {
+        v.kind = Kind::Finite;
+        v.e = be - kBias - 63;
+        v.unequal = sig == kTop && be > 1;
+    }
+    return v;
+}
+
+// ---- sinks ----
+
+// Writes at most cap - 1 characters and counts them all.
+struct Sink {
+    char *buf;
+    size_t cap;  // buffer size, terminator included (0: write nothing)
+    size_t len = 0;
+    void put(char c) {
+        if (len + 1 < cap) buf[len] = c;
+        ++len;
+    }
+    void fill(char c, size_t count) {
+        while (count-- > 0) put(c);
+    }
+    void text(const char *s) {
+        while (*s) put(*s++);
+    }
+    void finish() {
+        if (cap) buf[len < cap ? len : cap - 1] = '\0';
+    }
+    bool fits() const { return len < cap; }
+};
+
+struct Counter {
+    size_t len = 0;
+    void put(char) { ++len; }
+    void fill(char, size_t count) { len += count; }
+    void text(const char *s) {
+        while (*s++) ++len;
+    }
+};
+
+const char kLowerHex[] = "0123456789abcdef";
+const char kUpperHex[] = "0123456789ABCDEF";
+
+template <class S>
+void put_unsigned(S &out, uint64_t v) {
+    char tmp[24];
+    int i = 0;
+    do {
+        tmp[i++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (i > 0) out.put(tmp[--i]);
+}
+
+template <class S>
+void put_hex(S &out, uint64_t v, bool upper) {
+    const char *digits = upper ? kUpperHex : kLowerHex;
+    int shift = 60;
+    while (shift > 0 && ((v >> shift) & 0xF) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) out.put(digits[(v >> shift) & 0xF]);
+}
+
+// Exponent: sign and at least min_digits digits.
+template <class S>
+void put_exponent(S &out, int x, int min_digits) {
+    out.put(x < 0 ? '-' : '+');
+    const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x);
+    if (min_digits >= 2 && ax < 10) out.put('0');
+    put_unsigned(out, ax);
+}
+
+// Digit string value ~ 0.d1 d2 ... x 10^k; digits past n read as zeros.
+struct Digits {
+    const char *d;
+    int n;
+    int k;
+    char at(int j) const { return (j >= 1 && j <= n) ? d[j - 1] : '0'; }
+    // Index of the last non-zero digit (0 if none).
+    int last_nonzero() const {
+        int i = n;
+        while (i > 0 && d[i - 1] == '0') --i;
+        return i;
+    }
+};
+
+// ---- shortest form ----
+
+void write_shortest(const Value &v, Sink &out) {
+    if (v.neg && v.kind != Kind::Unsupported) out.put('-');
+    switch (v.kind) {
+    case Kind::Zero:
+        out.put('0');
+        return;
+    case Kind::Infinity:
+        out.text("INF");
+        return;
+    case Kind::QuietNan:
+    case Kind::SignallingNan: {
+        const uint64_t payload = v.raw.sig & 0x3FFFFFFFFFFFFFFFull;
+        out.text(v.kind == Kind::QuietNan ? "NAN" : "SNAN");
+        if (v.kind == Kind::SignallingNan || payload) {
+            out.text("(0x");
+            put_hex(out, payload, true);
+            out.put(')');
+        }
+        return;
+    }
+    case Kind::Unsupported: {
+        out.text("UNSUP(0x");
+        for (int shift = 12; shift >= 0; shift -= 4) out.put(kUpperHex[(v.raw.se >> shift) & 0xF]);
+        for (int shift = 60; shift >= 0; shift -= 4) out.put(kUpperHex[(v.raw.sig >> shift) & 0xF]);
+        out.put(')');
+        return;
+    }
+    case Kind::Finite:
+        break;
+    }
+    char buf[24];
+    int n, k;
+    shortest_digits(v.f, v.e, v.unequal, buf, &n, &k);
+    const Digits d{buf, n, k};
+    const int x = k - 1;
+    const int p = n > 6 ? n : 6;
+    if (x >= -4 && x < p) {
+        if (k <= 0) {
+            out.text("0.");
+            out.fill('0', static_cast<size_t>(-k));
+            for (int j = 1; j <= n; ++j) out.put(d.at(j));
+        } else {
+            for (int j = 1; j <= k; ++j) out.put(d.at(j));
+            if (n > k) {
+                out.put('.');
+                for (int j = k + 1; j <= n; ++j) out.put(d.at(j));
+            }
+        }
+    } else {
+        out.put(d.at(1));
+        if (n > 1) {
+            out.put('.');
+            for (int j = 2; j <= n; ++j) out.put(d.at(j));
+        }
+        out.put('E');
+        put_exponent(out, x, 2);
+    }
+}
+
+// ---- checked format ----
+
+struct Spec {
+    bool minus = false, plus = false, space = false, alt = false, zero = false;
+    int width = 0;
+    int precision = -1;  // none
+    char conv = 0;
+};
+
+constexpr int kMaxField = 1000000;
+
+// Parses the conversion at fmt (just past '%'); returns the end or null.
+const char *parse_spec(const char *p, int32_t n, Spec *spec) {
+    for (;; ++p) {
+        if (*p == '-') spec->minus = true;
+        else if (*p == '+') spec->plus = true;
+        else if (*p == ' ') spec->space = true;
+        else if (*p == '#') spec->alt = true;
+        else if (*p == '0') spec->zero = true;
+        else break;
+    }
+    bool star = false;
+    if (*p == '*') {
+        star = true;
+        ++p;
+        if (n < 0) {
+            spec->minus = true;
+            if (n < -kMaxField) return nullptr;
+            spec->width = -n;
+        } else {
+            if (n > kMaxField) return nullptr;
+            spec->width = n;
+        }
+    } else {
+        long w = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            w = w * 10 + (*p - '0');
+            if (w > kMaxField) return nullptr;
+        }
+        spec->width = static_cast<int>(w);
+    }
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            if (star) return nullptr;  // one integer argument only
+            ++p;
+            if (n > kMaxField) return nullptr;
+            spec->precision = n < 0 ? -1 : n;
+        } else {
+            long pr = 0;
+            for (; *p >= '0' && *p <= '9'; ++p) {
+                pr = pr * 10 + (*p - '0');
+                if (pr > kMaxField) return nullptr;
+            }
+            spec->precision = static_cast<int>(pr);
+        }
+    }
+    if (*p != 'L') return nullptr;
+    ++p;
+    switch (*p) {
+    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+        spec->conv = *p;
+        return p + 1;
+    default:
+        return nullptr;
+    }
+}
+
+template <class S>
+void put_digits(S &out, const Digits &d, int from, int to) {
+    for (int j = from; j <= to; ++j) out.put(d.at(j));
+}
+
+// Renders the conversion without padding; the sign is written by the caller.
+struct Body {
+    const Spec &spec;
+    const Value &v;
+    // finite decimal forms
+    Digits d{nullptr, 0, 1};
+    char style = 0;     // 'e', 'f' or 0 (special text)
+    int frac = 0;       // digits after the point
+    // hex form
+    bool hex = false;
+    unsigned lead = 0;
+    uint64_t hexfrac = 0;  // hex digits, most significant first
+    int hexdigits = 0;     // hex digits written from hexfrac (then zeros up to frac)
+    int bexp = 0;
+    bool upper = false;
+
+    template <class S>
+    void render(S &out) const {
+        if (style == 0) {
+            out.text(v.kind == Kind::Infinity ? (upper ? "INF" : "inf") : (upper ? "NAN" : "nan"));
+            return;
+        }
+        if (hex) {
+            out.put(static_cast<char>('0' + lead));
+            if (frac > 0 || spec.alt) out.put('.');
+            const char *digits = upper ? kUpperHex : kLowerHex;
+            for (int i = 0; i < frac; ++i)
+                out.put(i < hexdigits ? digits[(hexfrac >> (60 - 4 * i)) & 0xF] : '0');
+            out.put(upper ? 'P' : 'p');
+            put_exponent(out, bexp, 1);
+            return;
+        }
+        if (style == 'f') {
+            if (d.k <= 0)
+                out.put('0');
+            else
+                put_digits(out, d, 1, d.k);
+            if (frac > 0 || spec.alt) out.put('.');
+            put_digits(out, d, d.k + 1, d.k + frac);
+        } else {
+            out.put(d.at(1));
+            if (frac > 0 || spec.alt) out.put('.');
+            put_digits(out, d, 2, frac + 1);
+            out.put(upper ? 'E' : 'e');
+            put_exponent(out, d.n ? d.k - 1 : 0, 2);
+        }
+    }
+};
+
+int32_t format_value(const Value &v, const Spec &spec, Sink &out, char *digit_buf) {
+    Body b{spec, v};
+    const char conv = spec.conv;
+    b.upper = conv == 'E' || conv == 'F' || conv == 'G' || conv == 'A';
+    const bool finite = v.kind == Kind::Zero || v.kind == Kind::Finite;
+    if (finite) {
+        const char lc = static_cast<char>(conv | 0x20);
+        if (lc == 'a') {
+            b.hex = true;
+            b.style = 'a';
+            if (v.kind == Kind::Zero) {
+                b.lead = 0;
+                b.bexp = 0;
+            } else {
+                const int sh = clz64(v.f);
+                const uint64_t m = v.f << sh;
+                b.lead = 1;
+                b.bexp = v.e + 63 - sh;
+                b.hexfrac = m << 1;
+            }
+            if (spec.precision < 0) {
+                int nd = 16;
+                while (nd > 0 && ((b.hexfrac >> (64 - 4 * nd)) & 0xF) == 0) --nd;
+                b.frac = b.hexdigits = nd;
+            } else {
+                b.frac = spec.precision;
+                if (b.frac < 16) {
+                    const int dropped = 64 - 4 * b.frac;
+                    uint64_t keep = b.frac ? b.hexfrac >> dropped : 0;
+                    const uint64_t rem = dropped == 64 ? b.hexfrac : b.hexfrac & ((1ull << dropped) - 1);
+                    const uint64_t half = 1ull << (dropped - 1);
+                    const bool odd = b.frac ? (keep & 1) : (b.lead & 1);
+                    if (rem > half || (rem == half && odd)) {
+                        ++keep;
+                        if (b.frac == 0 || keep >> (4 * b.frac)) {
+                            ++b.lead;
+                            keep = 0;
+                        }
+                    }
+                    b.hexfrac = b.frac ? keep << dropped : 0;
+                }
+                b.hexdigits = b.frac < 16 ? b.frac : 16;
+            }
+        } else {
+            int prec = spec.precision < 0 ? 6 : spec.precision;
+            if (lc == 'g' && prec == 0) prec = 1;
+            Digits d{digit_buf, 0, 1};
+            if (v.kind == Kind::Finite) {
+                if (lc == 'f')
+                    fixed_digits(v.f, v.e, false, prec, digit_buf, &d.n, &d.k);
+                else
+                    fixed_digits(v.f, v.e, true, lc == 'e' ? prec + 1 : prec, digit_buf, &d.n, &d.k);
+            }
+            b.d = d;
+            if (lc == 'f') {
+                b.style = 'f';
+                b.frac = prec;
+            } else if (lc == 'e') {
+                b.style = 'e';
+                b.frac = prec;
+            } else {
+                const int x = d.n ? d.k - 1 : 0;
+                const int last = d.last_nonzero();
+                if (prec > x && x >= -4) {
+                    b.style = 'f';
+                    b.frac = prec - 1 - x;
+                    if (!spec.alt) {
+                        const int used = last - d.k;  // digits after the point that are not zeros
+                        b.frac = used > 0 ? (used < b.frac ? used : b.frac) : 0;
+                    }
+                } else {
+                    b.style = 'e';
+                    b.frac = prec - 1;
+                    if (!spec.alt) b.frac = last > 1 ? last - 1 : 0;
+                }
+                if (b.style == 'f' && d.n == 0) b.d.k = 1;
+            }
+        }
+    }
+    char sign = 0;
+    if (v.neg) sign = '-';
+    else if (spec.plus) sign = '+';
+    else if (spec.space) sign = ' ';
+
+    Counter count;
+    b.render(count);
+    size_t len = count.len + (sign ? 1 : 0) + (b.hex ? 2 : 0);
+    const size_t width = static_cast<size_t>(spec.width);
+    const size_t pad = width > len ? width - len : 0;
+    if (!spec.minus && !(spec.zero && finite)) out.fill(' ', pad);
+    if (sign) out.put(sign);
+    if (b.hex) {
+        out.put('0');
+        out.put(b.upper ? 'X' : 'x');
+    }
+    if (!spec.minus && spec.zero && finite) out.fill('0', pad);
+    b.render(out);
+    if (spec.minus) out.fill(' ', pad);
+    return NUMTEXT_OK;
+}
+
+}  // namespace
+}  // namespace numtext
+
+using namespace numtext;
+
+extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa(const void *value, char *buffer) {
+    if (!buffer) return NUMTEXT_BAD_ARGUMENT;
+    Sink out{buffer, NUMTEXT_LDTOA_MAX + 1};
+    if (!value) {
+        out.finish();
+        return NUMTEXT_BAD_ARGUMENT;
+    }
+    write_shortest(decode(value), out);
+    out.finish();
+    return NUMTEXT_OK;
+}
+
+extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value, const char *format, int32_t n,
+                                                                char *buffer, int32_t size) {
+    if (!buffer || size < 0) return NUMTEXT_BAD_ARGUMENT;
+    Sink out{buffer, static_cast<size_t>(size)};
+    if (!value || !format) {
+        out.finish();
+        return NUMTEXT_BAD_ARGUMENT;
+    }
+    // Validate the whole format before writing anything.
+    Spec spec;
+    const char *conv_at = nullptr, *conv_end = nullptr;
+    for (const char *p = format; *p;) {
+        if (*p != '%') {
+            ++p;
+            continue;
+        }
+        if (p[1] == '%') {
+            p += 2;
+            continue;
+        }
+        if (conv_at) {
+            out.finish();
+            return NUMTEXT_BAD_FORMAT;
+        }
+        conv_at = p;
+        conv_end = parse_spec(p + 1, n, &spec);
+        if (!conv_end) {
+            out.finish();
+            return NUMTEXT_BAD_FORMAT;
+        }
+        p = conv_end;
+    }
+    if (!conv_at) {
+        out.finish();
+        return NUMTEXT_BAD_FORMAT;
+    }
+    static_assert(kMaxFixedDigits >= 11600, "room for every exact expansion");
+    char digits[kMaxFixedDigits];
+    for (const char *p = format; *p;) {
+        if (p == conv_at) {
+            format_value(decode(value), spec, out, digits);
+            p = conv_end;
+        } else if (*p == '%') {  // "%%"
+            out.put('%');
+            p += 2;
+        } else {
+            out.put(*p++);
+        }
+    }
+    const bool fits = out.fits();
+    out.finish();
+    return fits ? NUMTEXT_OK : NUMTEXT_TRUNCATED;
+}

@@ -1,0 +1,3 @@
+#include "rungekutta.h"
+
+int main(void) { return rungekutta_main(); }

@@ -1,0 +1,62 @@
+// The bridge with the real companion, found beside the library by its run
+// path: texts go through unchanged in both directions.
+#include <cstring>
+
+#include "fpu_test.h"
+
+namespace {
+
+using Bridge = FpuTest;
+
+TEST_F(Bridge, ReadsAndWritesThroughTheCompanion) {
+    ASSERT_EQ(tenreal_numtext_init(), 1);
+    Ext80 v;
+    char *end = nullptr;
+    const char text[] = "3.14159265358979323851";
+    ASSERT_EQ(tenreal_numtext_strtold(text, &end, &v), 0);
+    EXPECT_EQ(end, text + std::strlen(text));
+    EXPECT_EQ(v, tnr_const_pi);
+    char buf[32];
+    EXPECT_EQ(tenreal_numtext_ldtoa(&tnr_const_pi, buf), 0);
+    EXPECT_STREQ(buf, "3.1415926535897932385");  // 20 digits suffice; 19 do not
+    char f[64];
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(&tnr_const_pi, "[%*.3Le]", 12, f, sizeof f), 0);
+    EXPECT_STREQ(f, "[   3.142e+00]");
+    EXPECT_EQ(tenreal_numtext_term(), 1);
+    EXPECT_EQ(tenreal_numtext_term(), 0);
+}
+
+TEST_F(Bridge, VersionsOfLibraryAndCompanion) {
+    int32_t out[2] = {0, 0};
+    EXPECT_EQ(tenreal_get_version(out), 0x00010000);
+    EXPECT_EQ(out[0], 0x00010000);
+    EXPECT_EQ(out[1], 0x00010000);
+}
+
+TEST_F(Bridge, ConversionsUnderUnmaskedExceptionsNeitherTrapNorLeaveFlags) {
+    // As the programs call it: 0x0320, the companion loaded by the first call.
+    tenreal_numtext_term();
+    const Ext80 inputs[] = {tt::ext(0x0000, 1), tt::snan(5, true), tnr_const_max,
+                            tt::ext(0x3FFF, 0)};  // smallest denormal, sNaN, largest, pseudo-zero
+    GuardTrap trap{};
+    const bool trapped = guarded(
+        [&] {
+            tenreal_loadcw(0x0320);
+            char buf[32], big[64];
+            Ext80 back;
+            for (const Ext80 &x : inputs) {
+                tenreal_numtext_ldtoa(&x, buf);
+                tenreal_numtext_ldtoa_f(&x, "%.25Lg", 0, big, sizeof big);
+                tenreal_numtext_strtold(buf, nullptr, &back);
+            }
+            tenreal_numtext_strtold("1e-4950", nullptr, &back);
+            tenreal_numtext_strtold("1e99999", nullptr, &back);
+            tenreal_fwait();
+        },
+        &trap);
+    EXPECT_FALSE(trapped) << "trap status " << std::hex << trap.status;
+    EXPECT_EQ(tt::fpu_flags(), 0);
+    EXPECT_EQ(tt::fpu_control(), tt::reported_cw(0x0320));
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Tail probabilities against MPFR (normal, chi-square) and Boost.Math in
+// 50-digit arithmetic (t, F), and the edges: limits, infinities, domain.
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+
+#include <cstdint>
+
+#include "reference.h"
+
+namespace {
+
+using tt::ext;
+using Wide = boost::multiprecision::cpp_bin_float_50;
+
+constexpr uint16_t IE = 0x01, ZE = 0x04, UE = 0x10, PE = 0x20;
+constexpr uint16_t kMasked = 0x037F;
+
+Ext80 v(long double x) { return tt::from_ld(x); }
+Ext80 garbage() { return ext(0x1234, 0x5555555555555555ull); }
+
+double abs_error(const Ext80 &got, const Wide &ref) {
+    const Wide d = Wide(tt::to_ld(got)) - ref;
+    return std::fabs(static_cast<double>(d));
+}
+
+// P(Z <= z) and P(Z > z) from erfc.
+tr::Big normal_ref(long double z, bool upper) {
+    tr::Big r(z), s;
+    mpfr_sqrt_ui(s, 2, MPFR_RNDN);
+    mpfr_div(r, r, s, MPFR_RNDN);
+    if (!upper) mpfr_neg(r, r, MPFR_RNDN);
+    mpfr_erfc(r, r, MPFR_RNDN);
+    mpfr_div_2ui(r, r, 1, MPFR_RNDN);
+    return r;
+}
+
+// P(X > x) for chi-square with n degrees of freedom: Q(n/2, x/2).
+tr::Big chi_upper_ref(int n, long double x) {
+    tr::Big a, h(x), g;
+    mpfr_set_ui(a, n, MPFR_RNDN);
+    mpfr_div_2ui(a, a, 1, MPFR_RNDN);
+    mpfr_div_2ui(h, h, 1, MPFR_RNDN);
+    mpfr_gamma_inc(h, a, h, MPFR_RNDN);
+    mpfr_gamma(g, a, MPFR_RNDN);
+    mpfr_div(h, h, g, MPFR_RNDN);
+    return h;
+}
+
+Ext80 call1(Ext80 *(TENREAL_CALL *f)(const Ext80 *, Ext80 *), long double x) {
+    Ext80 a = v(x), d;
+    f(&a, &d);
+    return d;
+}
+
+Ext80 call2(Ext80 *(TENREAL_CALL *f)(int32_t, const Ext80 *, Ext80 *), int n, long double x) {
+    Ext80 a = v(x), d;
+    f(n, &a, &d);
+    return d;
+}
+
+Ext80 call3(Ext80 *(TENREAL_CALL *f)(int32_t, int32_t, const Ext80 *, Ext80 *), int m, int n,
+            long double x) {
+    Ext80 a = v(x), d;
+    f(m, n, &a, &d);
+    return d;
+}
+
+using Distributions = FpuTest;
+
+TEST_F(Distributions, NormalAgainstErfc) {
+    double worst_abs = 0, lower_rel = 0, upper_rel = 0;
+    for (int i = -4000; i <= 4000; ++i) {
+        const long double z = i / 400.0L;
+        const Ext80 lo = call1(tenreal_dist_normal_d, z), up = call1(tenreal_dist_normal_u, z);
+        const tr::Big rlo = normal_ref(z, false), rup = normal_ref(z, true);
+        worst_abs = std::max({worst_abs, tr::abs_error(lo, rlo), tr::abs_error(up, rup)});
+        if (z >= -3) lower_rel = std::max(lower_rel, tr::rel_error(lo, rlo));
+        if (z <= 3) upper_rel = std::max(upper_rel, tr::rel_error(up, rup));
+    }
+    // Both tails come from 0.5 plus the series, so their accuracy is
+    // absolute; a small tail (below 0.00135 here) has no relative accuracy
+    // to speak of.  Bounds from the measured maxima: 1.9e-18 absolute,
+    // 1.6e-16 and 1.7e-16 relative.
+    EXPECT_LT(worst_abs, 2.5e-18);
+    EXPECT_LT(lower_rel, 2.5e-16);
+    EXPECT_LT(upper_rel, 2.5e-16);
+    RecordProperty("normal_abs", tr::measured(worst_abs));
+    RecordProperty("normal_d_rel_z_ge_-3", tr::measured(lower_rel));
+    RecordProperty("normal_u_rel_z_le_3", tr::measured(upper_rel));
+}
+
+TEST_F(Distributions, NormalExactPointsAndLimits) {
+    EXPECT_EQ(call1(tenreal_dist_normal_d, 0), v(0.5L));
+    EXPECT_EQ(call1(tenreal_dist_normal_u, 0), v(0.5L));
+    EXPECT_EQ(call1(tenreal_dist_normal_d, -0.0L), v(0.5L));
+    // The capped series gives the limit values from |z| of about 14 on ...
+    const long double big[] = {15, 20, 100, 150};
+    for (long double z : big) {
+        EXPECT_EQ(call1(tenreal_dist_normal_d, z), v(1)) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_u, z), v(0)) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_d, -z), v(0)) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_u, -z), v(1)) << z;
+    }
+    // ... and so does the first term underflowing to zero (not 0.5).
+    const long double huge[] = {152, 200, 1e10L, 1e2000L};
+    for (long double z : huge) {
+        tt::fpu_clear();
+        EXPECT_EQ(call1(tenreal_dist_normal_d, z), v(1)) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_u, z), v(0)) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_d, -z), v(0)) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_u, -z), v(1)) << z;
+        EXPECT_EQ(tt::fpu_flags() & IE, 0) << z;
+    }
+    // Tiny arguments still give 0.5 (the first term underflows, the
+    // exponential does not).
+    EXPECT_EQ(call1(tenreal_dist_normal_d, 1e-4940L), v(0.5L));
+    // Infinities: the exponential meets infinity minus infinity (invalid);
+    // the limit is taken.
+    tt::fpu_clear();
+    EXPECT_EQ(call1(tenreal_dist_normal_d, tt::to_ld(tt::pos_inf())), v(1));
+    EXPECT_EQ(tt::fpu_flags() & IE, IE);
+    EXPECT_EQ(call1(tenreal_dist_normal_d, tt::to_ld(tt::neg_inf())), v(0));
+    EXPECT_EQ(call1(tenreal_dist_normal_u, tt::to_ld(tt::neg_inf())), v(1));
+}
+
+TEST_F(Distributions, StudentAgainstBoost) {
+    double worst = 0;
+    for (int df = 1; df <= 30; ++df) {
+        boost::math::students_t_distribution<Wide> dist(df);
+        for (int i = -40; i <= 40; ++i) {
+            const long double t = i / 4.0L + 0.0625L;
+            const Wide lower = boost::math::cdf(dist, Wide(t));
+            worst = std::max(worst, abs_error(call2(tenreal_dist_t_d, df, t), lower));
+            worst = std::max(worst, abs_error(call2(tenreal_dist_t_u, df, t), 1 - lower));
+        }
+    }
+    EXPECT_LT(worst, 6e-18);  // measured 1.9e-18 here, 4.7e-18 on a sweep of step 0.05
+    RecordProperty("t_abs", tr::measured(worst));
+}
+
+TEST_F(Distributions, StudentEdges) {
+    EXPECT_EQ(call2(tenreal_dist_t_d, 1, 1), v(0.75L));
+    EXPECT_EQ(call2(tenreal_dist_t_u, 1, 1), v(0.25L));
+    EXPECT_EQ(call2(tenreal_dist_t_d, 2, 0), v(0.5L));
+    EXPECT_EQ(call2(tenreal_dist_t_u, 2, 0), v(0.5L));
+    // Infinities give the exact limits without an exception.
+    for (int df : {1, 2, 3, 8, 9}) {
+        tt::fpu_clear();
+        EXPECT_EQ(call2(tenreal_dist_t_d, df, tt::to_ld(tt::pos_inf())), v(1)) << df;
+        EXPECT_EQ(call2(tenreal_dist_t_u, df, tt::to_ld(tt::pos_inf())), v(0)) << df;
+        EXPECT_EQ(call2(tenreal_dist_t_d, df, tt::to_ld(tt::neg_inf())), v(0)) << df;
+        EXPECT_EQ(tt::fpu_flags() & ~PE, 0) << df;
+    }
+}
+
+TEST_F(Distributions, ChiSquareAgainstIncompleteGamma) {
+    double worst = 0;
+    for (int df = 1; df <= 40; ++df) {
+        for (int i = 1; i <= 300; ++i) {
+            const long double x = i / 5.0L;
+            const tr::Big q = chi_upper_ref(df, x);
+            worst = std::max(worst, tr::abs_error(call2(tenreal_dist_chi_u, df, x), q));
+            tr::Big p;
+            mpfr_ui_sub(p, 1, q, MPFR_RNDN);
+            worst = std::max(worst, tr::abs_error(call2(tenreal_dist_chi_d, df, x), p));
+        }
+    }
+    EXPECT_LT(worst, 3e-18);  // measured 2.2e-18
+    RecordProperty("chi_abs", tr::measured(worst));
+}
+
+TEST_F(Distributions, ChiSquareEdges) {
+    // df = 2 is exp(-x / 2).
+    tr::Big e(-1.0L);
+    mpfr_exp(e, e, MPFR_RNDN);
+    EXPECT_LE(tr::ulp_error(call2(tenreal_dist_chi_u, 2, 2), e), 1);
+    // The 5 % point of one degree of freedom, and df = 3 at 2.
+    EXPECT_LT(std::fabs(tt::to_ld(call2(tenreal_dist_chi_u, 1, 3.841458820694124L)) - 0.05L), 1e-16L);
+    EXPECT_LT(std::fabs(tt::to_ld(call2(tenreal_dist_chi_u, 3, 2)) - 0.5724067044708798L), 1e-16L);
+    // Odd df through the normal tail keeps the limit for huge statistics.
+    EXPECT_EQ(call2(tenreal_dist_chi_u, 1, 30000), v(0));
+    EXPECT_EQ(call2(tenreal_dist_chi_d, 1, 30000), v(1));
+    // A negative statistic: invalid for odd df; the sum as it stands for
+    // even df (exp(-x / 2) above 1 for df = 2).
+    tt::fpu_clear();
+    EXPECT_EQ(call2(tenreal_dist_chi_u, 3, -1), tt::indefinite());
+    EXPECT_TRUE(tt::fpu_flags() & IE);
+    tt::fpu_clear();
+    EXPECT_GT(tt::to_ld(call2(tenreal_dist_chi_u, 2, -2)), 2.7L);
+    EXPECT_EQ(tt::fpu_flags() & IE, 0);
+    // +infinity: invalid operation.
+    tt::fpu_clear();
+    (void)call2(tenreal_dist_chi_u, 4, tt::to_ld(tt::pos_inf()));
+    EXPECT_TRUE(tt::fpu_flags() & IE);
+}
+
+TEST_F(Distributions, FAgainstBoost) {
+    double worst = 0;
+    for (int m = 1; m <= 12; ++m) {
+        for (int n = 1; n <= 12; ++n) {
+            boost::math::fisher_f_distribution<Wide> dist(m, n);
+            for (int i = 1; i <= 40; ++i) {
+                const long double f = i / 4.0L - 0.0625L;
+                const Wide lower = boost::math::cdf(dist, Wide(f));
+                worst = std::max(worst, abs_error(call3(tenreal_dist_f_d, m, n, f), lower));
+                worst = std::max(worst, abs_error(call3(tenreal_dist_f_u, m, n, f), 1 - lower));
+            }
+        }
+    }
+    EXPECT_LT(worst, 8e-19);  // measured 5.0e-19 here, 6.1e-19 on a sweep of step 0.1
+    RecordProperty("f_abs", tr::measured(worst));
+}
+
+TEST_F(Distributions, FEdges) {
+    EXPECT_LT(std::fabs(tt::to_ld(call3(tenreal_dist_f_u, 2, 2, 1)) - 0.5L), 1e-19L);
+    EXPECT_LT(std::fabs(tt::to_ld(call3(tenreal_dist_f_u, 1, 1, 1)) - 0.5L), 1e-19L);
+    // (1, 2, f) is 1 minus the upper tail of (2, 1, 1 / f).
+    const Ext80 a = call3(tenreal_dist_f_u, 1, 2, 3);
+    Ext80 b = call3(tenreal_dist_f_u, 2, 1, 1 / 3.0L), one = v(1);
+    Ext80 c;
+    tenreal_esub(&one, &b, &c);
+    EXPECT_LT(std::fabs(tt::to_ld(a) - tt::to_ld(c)), 1e-19L);
+    // Non-positive statistics: 1 and 0 without any flag.
+    for (long double f : {0.0L, -0.0L, -3.0L, -0x1p-16440L, tt::to_ld(tt::neg_inf())}) {
+        tt::fpu_clear();
+        EXPECT_EQ(call3(tenreal_dist_f_u, 3, 4, f), v(1)) << f;
+        EXPECT_EQ(call3(tenreal_dist_f_d, 3, 4, f), v(0)) << f;
+        EXPECT_EQ(tt::fpu_flags(), 0) << f;
+    }
+    // +infinity: lower tail 1; upper tail 0 for odd df1, a NaN with zero
+    // divide and invalid for even df1.
+    const long double inf = tt::to_ld(tt::pos_inf());
+    tt::fpu_clear();
+    EXPECT_EQ(call3(tenreal_dist_f_d, 4, 5, inf), v(1));
+    EXPECT_EQ(call3(tenreal_dist_f_u, 3, 5, inf), v(0));
+    EXPECT_EQ(call3(tenreal_dist_f_u, 3, 4, inf), v(0));
+    EXPECT_EQ(tt::fpu_flags() & ~PE, 0);
+    EXPECT_EQ(call3(tenreal_dist_f_u, 4, 5, inf), tt::indefinite());
+    EXPECT_EQ(tt::fpu_flags() & (ZE | IE), ZE | IE);
+}
+
+TEST_F(Distributions, DegreesOfFreedomAreNotValidated) {
+    // Huge or negative degrees of freedom run the formulas as they stand and
+    // end; the loops count in 64 bits.
+    tt::fpu_clear();
+    (void)call2(tenreal_dist_chi_u, INT32_MIN, 1);
+    (void)call2(tenreal_dist_t_d, INT32_MIN + 1, 1);
+    (void)call3(tenreal_dist_f_u, INT32_MIN + 1, -7, 2);
+    (void)call2(tenreal_dist_t_d, 0, 1);
+    SUCCEED();
+}
+
+TEST_F(Distributions, NanStatisticsAreScreened) {
+    const Ext80 q = tt::qnan(0x99), s = tt::snan(0x99);
+    Ext80 d = garbage();
+    tenreal_dist_normal_u(&q, &d);
+    EXPECT_EQ(d, q);
+    tenreal_dist_t_d(0, &q, &d);
+    EXPECT_EQ(d, q);
+    tenreal_dist_f_d(-1, 0, &q, &d);
+    EXPECT_EQ(d, q);
+    EXPECT_EQ(tt::fpu_flags(), 0);
+    d = garbage();
+    tenreal_dist_chi_d(5, &s, &d);
+    EXPECT_EQ(d, tt::qnan(0x99));
+    EXPECT_EQ(tt::fpu_flags(), IE);
+    d = garbage();
+    GuardTrap trap{};
+    EXPECT_TRUE(guarded(
+        [&] {
+            tt::fpu_load_control(kMasked & ~IE);
+            tenreal_dist_f_u(2, 3, &s, &d);
+        },
+        &trap));
+    EXPECT_EQ(d, tt::qnan(0x99));
+}
+
+TEST_F(Distributions, UnmaskedUnderflowTrapsForLargeStatistics) {
+    Ext80 z = v(151), d = garbage();
+    GuardTrap trap{};
+    EXPECT_TRUE(guarded(
+        [&] {
+            tt::fpu_load_control(kMasked & ~UE);
+            tenreal_dist_normal_d(&z, &d);
+        },
+        &trap));
+    EXPECT_TRUE(trap.flags & UE);
+}
+
+}  // namespace
