@@ -53,3 +53,34 @@ if(TENREAL_TESTS)
     endif()
   endforeach()
 endif()
+
+# GMP and MPFR for the tests (they derive expected values with them), cross-
+# built once per build tree from the Debian sources that scripts/setup.sh
+# fetches into build/sources.  TENREAL_MPFR and TENREAL_GMP name the static
+# libraries; their headers are on every target's include path.
+if(TENREAL_TESTS)
+  set(TENREAL_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/deps)
+  if(NOT EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a OR NOT EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a)
+    message(STATUS "Cross-building GMP and MPFR for the tests")
+    execute_process(
+      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-windows-deps.sh
+              ${CMAKE_SOURCE_DIR}/build/sources ${TENREAL_WINDOWS_DEPS} ${CMAKE_C_COMPILER}
+      RESULT_VARIABLE deps_result)
+    if(NOT deps_result EQUAL 0)
+      message(FATAL_ERROR "GMP and MPFR could not be built for Windows")
+    endif()
+  endif()
+  set(TENREAL_MPFR ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a CACHE FILEPATH "MPFR for the Windows tests")
+  set(TENREAL_GMP ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a CACHE FILEPATH "GMP for the Windows tests")
+  include_directories(SYSTEM ${TENREAL_WINDOWS_DEPS}/include)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${TENREAL_WINDOWS_DEPS})
+endif()
+
+# Boost's header-only libraries, which some tests use for reference values,
+# from the host's installation (the host's other headers stay out of reach).
+if(TENREAL_TESTS AND EXISTS /usr/include/boost/version.hpp)
+  set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${host_headers})
+  file(CREATE_LINK /usr/include/boost ${host_headers}/boost SYMBOLIC)
+  include_directories(SYSTEM ${host_headers})
+endif()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, then builds and runs the suites.
+# Every test: installs what is missing, then builds and runs the suites on
+# Linux (optimised, then with sanitizers) and the 32-bit Windows build under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-for preset in default sanitize; do
+for preset in default sanitize windows; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -100,6 +100,10 @@ extern "C" EXCEPTION_DISPOSITION __cdecl on_exception(EXCEPTION_RECORD *rec, voi
     // the waiting instruction that delivered the trap (Wine leaves the
     // record's own address field empty for these)
     t.address = reinterpret_cast<const void *>(context->Eip);
+    // The context keeps the unit's state at the trap; the filter (and what
+    // follows) gets a fresh unit, as a signal handler does on Linux, so that
+    // the pending exception cannot trap again.
+    asm volatile("fninit" : : : "memory");
     if (r->filter && r->filter(&t, r->fctx) == 0) return ExceptionContinueSearch;
     *r->trap = t;
     unwind_to(&r->record, rec);

@@ -6,10 +6,12 @@ headers and checks it against the public header: every declared function is
 exported as _name@N with N its argument bytes, every declared constant as
 data under its plain name, and nothing else.  Functions must point into code,
 constants into data that is not executable; no export may be a forwarder.
+The DLL imports from system DLLs only: the compiler's runtime is linked in.
 """
 
 import importlib.util
 import pathlib
+import re
 import struct
 import sys
 
@@ -80,6 +82,17 @@ class Pe:
             table[name] = struct.unpack_from("<I", self.data, self.offset(funcs) + 4 * ordinal)[0]
         return table, (rva, rva + size)
 
+    def imported_dlls(self):
+        rva, _ = self.dirs[1]
+        names, at = [], self.offset(rva) if rva else None
+        while at is not None:
+            name_rva = struct.unpack_from("<IIIII", self.data, at)[3]
+            if not name_rva:
+                break
+            names.append(self.cstring(name_rva))
+            at += 20
+        return names
+
 
 def main():
     dll, header = map(pathlib.Path, sys.argv[1:3])
@@ -109,8 +122,11 @@ def main():
             problems.append(f"{name} points into {sec_name}, which is not code")
         if name in want_data and (executable or flags & IMAGE_SCN_MEM_WRITE):
             problems.append(f"{name} points into {sec_name}, which is not read-only data")
+    for name in pe.imported_dlls():
+        if re.fullmatch(r"lib.*\.dll", name, flags=re.I):
+            problems.append(f"imports {name}, a compiler runtime DLL that would have to sit beside it")
     if problems:
-        print(f"{dll.name}: export table differs from {header.name}:")
+        print(f"{dll.name} differs from what {header.name} declares:")
         print("\n".join("  " + p for p in problems))
         return 1
     print(f"{dll.name}: {len(want_code)} functions and {len(want_data)} constants exported, as declared")

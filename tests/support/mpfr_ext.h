@@ -28,7 +28,9 @@ inline Ext80 ext_of(const mpfr_t x) {
     mpz_init(z);
     const long e = mpfr_get_z_2exp(z, t);  // t = z * 2^e, |z| has exactly 64 bits
     mpz_abs(z, z);
-    const uint64_t sig = (static_cast<uint64_t>(mpz_getlimbn(z, 0)));
+    // one 64-bit word, whatever the width of GMP's limbs (32 bits on i386)
+    uint64_t sig = 0;
+    mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, z);
     const long biased = e + 63 + 16383;
     mpz_clear(z);
     mpfr_clear(t);

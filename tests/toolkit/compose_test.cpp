@@ -51,7 +51,7 @@ TEST_F(Compose, TheResultIsTheProductOfTheMantissaAndTheRoundedPower) {
         else
             tenreal_pow(&b, &e, &p);
         tr::Big ref = tr::from_ext(p);
-        mpfr_mul_ui(ref, ref, c.m, MPFR_RNDN);
+        mpfr_mul(ref, ref, tr::Big(static_cast<long double>(c.m)), MPFR_RNDN);  // m is exact in 64 bits
         if (c.neg) mpfr_neg(ref, ref, MPFR_RNDN);
         const Ext80 d = fval(c.neg, c.m, c.base, c.e);
         EXPECT_EQ(d, tr::nearest(ref)) << c.exact;

@@ -66,6 +66,10 @@ inline double ulp_error(const Ext80 &got, const Big &ref) {
     return mpfr_get_d(d, MPFR_RNDN);
 }
 
+// z = v, for all 64 bits (mpz_set_ui takes an unsigned long, 32 bits on
+// Windows).
+inline void set_u64(mpz_t z, uint64_t v) { mpz_import(z, 1, -1, sizeof v, 0, 0, &v); }
+
 // Exact integer as Ext80 (it must fit in 64 significant bits).
 inline Ext80 from_mpz(const mpz_t z) {
     mpfr_t b;

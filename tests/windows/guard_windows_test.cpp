@@ -138,3 +138,26 @@ TEST_F(GuardWindows, FilterSeesTheTrapBeforeAnythingIsUnwound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuardWindows, FilterRunsOnAFreshUnit) {
+    // As a signal handler does on Linux: the pending exception stays in the
+    // trap record, so the filter may use the unit without trapping again.
+    struct Seen {
+        uint16_t status, control;
+    } seen{0xFFFF, 0xFFFF};
+    auto filter = [](const GuardTrap *, void *ctx) {
+        auto *s = static_cast<Seen *>(ctx);
+        asm volatile("fwait\n\tfnstcw %0" : "=m"(s->control));
+        s->status = tt::fpu_status();
+        return 1;
+    };
+    GuardTrap trap{};
+    ASSERT_TRUE(guarded([] { trap_invalid(); }, &trap, filter, &seen));
+    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+    EXPECT_EQ(seen.control, 0x037F);
+    EXPECT_EQ(seen.status & 0x3F, 0);
+}
+
+}  // namespace

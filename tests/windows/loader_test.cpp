@@ -4,8 +4,6 @@
 // arguments itself and measures what the callee leaves on the stack.
 #include <windows.h>
 
-#include <cstring>
-
 #include "fpu_test.h"
 
 namespace {
@@ -141,29 +139,43 @@ TEST_F(Loader, SixtyFourBitArgumentPassesLowHalfFirst) {
     EXPECT_EQ(dst, tt::ext(0x7FFF, 0xC123456789ABCDEFull));
 }
 
-TEST_F(Loader, SixtyFourBitIntegerLoads) {
-    if (!entry("_tenreal_int64to@12")) GTEST_SKIP() << "tenreal_int64to is not in this library";
-    // -0x0123456789ABCDEF: magnitude has its top bit at 2^56.
+TEST_F(Loader, SixtyFourBitIntegerGoesInAndComesBackInEdxEax) {
+    // -0x0123456789ABCDEF: the magnitude has its top bit at 2^56.
     const uint64_t v = 0 - 0x0123456789ABCDEFull;
+    const Ext80 want = tt::ext(0xC037, 0x91A2B3C4D5E6F780ull);
     Ext80 dst{};
     const uint64_t r = call("_tenreal_int64to@12", {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32), word(&dst)});
     EXPECT_EQ(static_cast<uint32_t>(r), word(&dst));
-    EXPECT_EQ(dst, tt::ext(0xC037, 0x91A2B3C4D5E6F780ull));
+    EXPECT_EQ(dst, want);
+    EXPECT_EQ(call("_tenreal_toint64@4", {word(&want)}), v);
+}
+
+TEST_F(Loader, DoubleArgumentPassesLowHalfFirst) {
+    // The double nearest 0.1, 0x3FB999999999999A, widens exactly.
+    Ext80 dst{};
+    const uint64_t r = call("_tenreal_doubleto@12", {0x9999999Au, 0x3FB99999u, word(&dst)});
+    EXPECT_EQ(static_cast<uint32_t>(r), word(&dst));
+    EXPECT_EQ(dst, tt::ext(0x3FFB, 0xCCCCCCCCCCCCD000ull));
+    EXPECT_EQ(tt::fpu_flags(), 0);
 }
 
 TEST_F(Loader, DoubleComesBackOnTheRegisterStack) {
     const void *fn = entry("_tenreal_todouble@4");
-    if (!fn) GTEST_SKIP() << "tenreal_todouble is not in this library";
-    // 0.1 to the nearest extended value; to the nearest double it is the
-    // double 0.1 (the 11 dropped bits 0x4CD are above half).
+    ASSERT_NE(fn, nullptr);
+    // 0.1 to the nearest extended value comes back on the stack as it is;
+    // the caller's double store narrows it to the double 0.1 (the 11 dropped
+    // bits 0x4CD are above half) and raises precision.
     const Ext80 tenth = tt::ext(0x3FFB, 0xCCCCCCCCCCCCCCCDull);
+    const uint32_t words[] = {word(&tenth)};
     ProbeResult pr{~0u, 0};
-    const long double got = tt_probe_fp(fn, std::initializer_list<uint32_t>{word(&tenth)}.begin(), 1, &pr);
+    const long double got = tt_probe_fp(fn, words, 1, &pr);
     EXPECT_EQ(pr.left_on_stack, 0u);
     EXPECT_EQ(pr.kept_registers, 1u);
-    const double d = static_cast<double>(got);  // exact: the value is a double
+    EXPECT_EQ(tt::fpu_tags(), 0xFFFF);  // one register came back, now popped
+    EXPECT_EQ(tt::from_ld(got), tenth);
+    EXPECT_EQ(tt::fpu_flags(), 0);
     uint64_t bits;
-    std::memcpy(&bits, &d, 8);
+    asm volatile("fstpl %0" : "=m"(bits) : "t"(got) : "st");  // the caller's store
     EXPECT_EQ(bits, 0x3FB999999999999Aull);
     EXPECT_EQ(tt::fpu_flags(), TENREAL_SW_PE);
 }
