@@ -22,9 +22,9 @@ IMAGE_SCN_MEM_WRITE = 0x80000000
 
 
 def load_generator():
-    spec = importlib.util.spec_from_file_location("gen_def", ROOT / "scripts" / "gen-def.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_source = importlib.util.spec_from_file_location("gen_def", ROOT / "scripts" / "gen-def.py")
+    module = importlib.util.module_from_spec(module_source)
+    module_source.loader.exec_module(module)
     return module
 
 

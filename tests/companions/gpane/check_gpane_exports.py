@@ -17,10 +17,10 @@ FUNCTIONS = {"StartWindowEx": 24, "gpn_MoveTo": 8, "gpn_LineTo": 8, "gpn_ChangeP
 
 
 def pe_exports(path):
-    spec = importlib.util.spec_from_file_location(
+    module_source = importlib.util.spec_from_file_location(
         "check_dll_exports", ROOT / "tests" / "exports" / "check_dll_exports.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(module_source)
+    module_source.loader.exec_module(module)
     pe = module.Pe(path.read_bytes())
     table, (lo, hi) = pe.exports()
     problems = []
