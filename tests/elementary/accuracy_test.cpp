@@ -48,6 +48,9 @@ struct Sweep {
     bool absolute;       // error in ulps of 1 (2^-63) instead of the result's
 };
 
+// Printed by its name (test listings otherwise show the record's bytes).
+inline void PrintTo(const Sweep &s, std::ostream *os) { *os << s.name; }
+
 constexpr int kPoints = 3000;
 
 int mp_logxy(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
