@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "guard.h"
+#include "guard_trap.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ thread_local Region *innermost = nullptr;
 
 struct sigaction previous_action;
 std::mutex install_lock;
-
-uint32_t causes_of(uint32_t flags) {
-    uint32_t c = 0;
-    if (flags & 0x20) c |= GUARD_CAUSE_INEXACT;
-    if (flags & 0x10) c |= GUARD_CAUSE_UNDERFLOW;
-    if (flags & 0x08) c |= GUARD_CAUSE_OVERFLOW;
-    if (flags & 0x04) c |= GUARD_CAUSE_ZERODIVIDE;
-    if (flags & 0x01) c |= GUARD_CAUSE_INVALID;
-    return c;
-}
 
 bool is_float_fault(const siginfo_t *info) {
     switch (info->si_code) {
@@ -68,17 +59,13 @@ void on_sigfpe(int sig, siginfo_t *info, void *uctx) {
     GuardTrap t{};
 #if defined(__x86_64__)
     const auto *fp = uc->uc_mcontext.fpregs;
-    t.status = fp->swd;
-    t.control = fp->cwd;
+    guard_detail::describe_trap(&t, fp->swd, fp->cwd);
     t.address = reinterpret_cast<const void *>(uc->uc_mcontext.gregs[REG_RIP]);
 #elif defined(__i386__)
     const auto *fp = uc->uc_mcontext.fpregs;
-    t.status = static_cast<uint16_t>(fp->sw);
-    t.control = static_cast<uint16_t>(fp->cw);
+    guard_detail::describe_trap(&t, static_cast<uint16_t>(fp->sw), static_cast<uint16_t>(fp->cw));
     t.address = reinterpret_cast<const void *>(uc->uc_mcontext.gregs[REG_EIP]);
 #endif
-    t.flags = t.status & ~t.control & 0x3Fu;
-    t.causes = causes_of(t.flags);
     (void)sig;
     for (Region *r = innermost; r; r = r->outer) {
         if (r->filter && r->filter(&t, r->fctx) == 0) continue;

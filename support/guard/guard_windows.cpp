@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "guard.h"
+#include "guard_trap.h"
 
 #if !defined(__i386__)
 #error "the guarded region of the Windows build is written for 32-bit x86"
@@ -58,16 +59,6 @@ bool is_x87_fault(DWORD code) {
     }
 }
 
-uint32_t causes_of(uint32_t flags) {
-    uint32_t c = 0;
-    if (flags & 0x20) c |= GUARD_CAUSE_INEXACT;
-    if (flags & 0x10) c |= GUARD_CAUSE_UNDERFLOW;
-    if (flags & 0x08) c |= GUARD_CAUSE_OVERFLOW;
-    if (flags & 0x04) c |= GUARD_CAUSE_ZERODIVIDE;
-    if (flags & 0x01) c |= GUARD_CAUSE_INVALID;
-    return c;
-}
-
 // Runs the unwind handlers of every frame registered above target and leaves
 // target at the head of the chain.  The system's unwinder is not bound to
 // keep ebx, esi and edi, so the call is made from assembly that gives them
@@ -93,10 +84,8 @@ extern "C" EXCEPTION_DISPOSITION __cdecl on_exception(EXCEPTION_RECORD *rec, voi
     if (!is_x87_fault(rec->ExceptionCode)) return ExceptionContinueSearch;
     auto *r = static_cast<Region *>(frame);
     GuardTrap t{};
-    t.status = static_cast<uint16_t>(context->FloatSave.StatusWord);
-    t.control = static_cast<uint16_t>(context->FloatSave.ControlWord);
-    t.flags = t.status & ~t.control & 0x3Fu;
-    t.causes = causes_of(t.flags);
+    guard_detail::describe_trap(&t, static_cast<uint16_t>(context->FloatSave.StatusWord),
+                                static_cast<uint16_t>(context->FloatSave.ControlWord));
     // the waiting instruction that delivered the trap (Wine leaves the
     // record's own address field empty for these)
     t.address = reinterpret_cast<const void *>(context->Eip);
