@@ -60,20 +60,30 @@ endif()
 # libraries; their headers are on every target's include path.
 if(TENREAL_TESTS)
   set(TENREAL_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/deps)
-  if(NOT EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a OR NOT EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a)
+  set(deps_sources ${CMAKE_SOURCE_DIR}/build/sources)
+  file(GLOB deps_tarballs ${deps_sources}/gmp_*.orig.tar.* ${deps_sources}/mpfr4_*.orig.tar.*)
+  if(EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a AND EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a)
+    set(deps_ready TRUE)
+  elseif(deps_tarballs)
     message(STATUS "Cross-building GMP and MPFR for the tests")
     execute_process(
       COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-windows-deps.sh
-              ${CMAKE_SOURCE_DIR}/build/sources ${TENREAL_WINDOWS_DEPS} ${CMAKE_C_COMPILER}
+              ${deps_sources} ${TENREAL_WINDOWS_DEPS} ${CMAKE_C_COMPILER}
       RESULT_VARIABLE deps_result)
     if(NOT deps_result EQUAL 0)
       message(FATAL_ERROR "GMP and MPFR could not be built for Windows")
     endif()
+    set(deps_ready TRUE)
+  else()
+    message(WARNING "No GMP and MPFR sources in ${deps_sources} (scripts/setup.sh fetches them): "
+                    "the Windows build leaves out the tests that need them")
   endif()
-  set(TENREAL_MPFR ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a CACHE FILEPATH "MPFR for the Windows tests")
-  set(TENREAL_GMP ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a CACHE FILEPATH "GMP for the Windows tests")
-  include_directories(SYSTEM ${TENREAL_WINDOWS_DEPS}/include)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${TENREAL_WINDOWS_DEPS})
+  if(deps_ready)
+    set(TENREAL_MPFR ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a CACHE FILEPATH "MPFR for the Windows tests")
+    set(TENREAL_GMP ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a CACHE FILEPATH "GMP for the Windows tests")
+    include_directories(SYSTEM ${TENREAL_WINDOWS_DEPS}/include)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${TENREAL_WINDOWS_DEPS})
+  endif()
 endif()
 
 # Boost's header-only libraries, which some tests use for reference values,

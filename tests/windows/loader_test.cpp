@@ -159,6 +159,15 @@ TEST_F(Loader, DoubleArgumentPassesLowHalfFirst) {
     EXPECT_EQ(tt::fpu_flags(), 0);
 }
 
+TEST_F(Loader, SixArgumentsTakeTwentyFourBytes) {
+    // tenreal_fval(negative, mantissa (two words), base, exponent, dst):
+    // 3 * 2^-1000 = 1.5 * 2^-999, exact.
+    Ext80 dst{};
+    const uint64_t r = call("_tenreal_fval@24", {0, 3, 0, 2, static_cast<uint32_t>(-1000), word(&dst)});
+    EXPECT_EQ(static_cast<uint32_t>(r), word(&dst));
+    EXPECT_EQ(dst, tt::ext(0x3FFF - 999, 0xC000000000000000ull));
+}
+
 TEST_F(Loader, DoubleComesBackOnTheRegisterStack) {
     const void *fn = entry("_tenreal_todouble@4");
     ASSERT_NE(fn, nullptr);
