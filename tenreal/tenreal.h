@@ -742,7 +742,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_ln(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_log(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_log2(const Ext80 *x, Ext80 *dst);
 /* Logarithm of y to the base x (the base first): log2(y) / log2(x)
- * (1.8 ulp).  x = 1: zero divide, a signed infinity (NaN with invalid
+ * (2.12 ulp at the worst point found).  x = 1: zero divide, a signed infinity (NaN with invalid
  * when y is 1 too); a zero or negative argument fails as in tenreal_log2,
  * then the division. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_logxy(const Ext80 *x, const Ext80 *y, Ext80 *dst);
