@@ -256,6 +256,42 @@ uint32_t digit_step(Big<N> &r, const Big<N> &s) {
 }
 
 
+// Nine digits at once: r = 10^9 r mod s, returning floor(10^9 r / s), under
+// the same conditions as digit_step.  The estimate divides the top 32 bits
+// of r by the top 32 bits of s plus one (both taken at the bit where s's top
+// 32 bits start), so it is never above the true quotient and, with s's top
+// bit of those 32 set, falls short by less than 10^9 / 2^30 + 1, that is by
+// at most one.
+template <int N>
+uint32_t chunk_step(Big<N> &r, const Big<N> &s) {
+    constexpr uint32_t kChunk = 1000000000u;
+    const int n = s.n;
+    for (int i = r.n; i < n; ++i) r.w[i] = 0;
+    r.n = n;
+    const int lo = 32 * (n - 2) + 28;
+    const uint64_t a = r.bits64(lo) & 0xFFFFFFFFu, b = (s.bits64(lo) & 0xFFFFFFFFu) + 1;
+    const uint32_t q0 = static_cast<uint32_t>(a * kChunk / b);
+    uint64_t cm = 0, cq = 0;
+    uint32_t borrow = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t x = static_cast<uint64_t>(r.w[i]) * kChunk + cm;
+        cm = x >> 32;
+        const uint64_t p = static_cast<uint64_t>(s.w[i]) * q0 + cq;
+        cq = p >> 32;
+        const uint64_t t = static_cast<uint64_t>(static_cast<uint32_t>(x)) - static_cast<uint32_t>(p) - borrow;
+        r.w[i] = static_cast<uint32_t>(t);
+        borrow = static_cast<uint32_t>(t >> 63);
+    }
+    r.trim();
+    uint32_t q = q0;
+    while (compare(r, s) >= 0) {
+        r.sub(s);
+        ++q;
+    }
+    return q;
+}
+
+
 // Shift that brings the top limb of s into [2^27, 2^28).
 template <int N>
 int quorem_shift(const Big<N> &s) {

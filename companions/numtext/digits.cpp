@@ -62,6 +62,21 @@ Scaled scaled(int e, bool unequal, int k) {
 // Bits of 5^x, rounded up.
 [[maybe_unused]] int pow5_bits(int x) { return (x * 2322 + 999) / 1000; }
 
+// r above 2^bound (so above both margins when they are below it) and
+// s - r above 2^bound (so r + m+ below s): no digit can stop here.  The
+// second test looks at s and r from bit lo up, which is at most 64 bits
+// (r < s): their difference there being at least 2 puts s - r above 2^lo.
+bool clear_of_margins(const Num &r, const Num &s, int bound) {
+    if (r.bitlen() <= bound) return false;
+    const int top = s.bitlen() - 64, lo = bound > top ? bound : top;
+    return s.bits64(lo) - r.bits64(lo) >= 2;
+}
+
+void copy(Num &to, const Num &from) {
+    for (int i = 0; i < from.n; ++i) to.w[i] = from.w[i];
+    to.n = from.n;
+}
+
 // Emits the final digit: d, or d + 1 when the larger side is the one that
 // reads back (or is nearer when both do).
 template <class Up>
@@ -172,20 +187,36 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
             pending = 0;
         }
     };
+    Num saved;
+    bool chunks = true;
     int len = 0;
     for (;;) {
+        if (chunks && len + 9 < 22) {
+            // Nine digits in one pass, kept when no digit among them can be
+            // the last.  With R the remainder after the nine and t digits of
+            // them still to come, the remainder after the others times 10^t
+            // is T s + R (T the integer of those t digits), and the margins
+            // times 10^t are the margins after the nine.  So R above both
+            // margins and R + m+ below s rule every one of them out.
+            const int bound = mp.bitlen() + ((pending + 9) * 3322 + 999) / 1000;
+            if (s.bitlen() > bound + 2) {
+                copy(saved, r);
+                uint32_t q = chunk_step(r, s);
+                if (clear_of_margins(r, s, bound)) {
+                    for (int i = 8; i >= 0; --i, q /= 10) out[len + i] = static_cast<char>('0' + q % 10);
+                    len += 9;
+                    pending += 9;
+                    continue;
+                }
+                copy(r, saved);
+            }
+            chunks = false;  // near the end: one digit at a time
+        }
         const uint32_t d = digit_step(r, s);
         ++pending;
         // m+ x 10^pending < 2^bound
         const int bound = mp.bitlen() + (pending * 3322 + 999) / 1000;
-        bool decided = r.bitlen() > bound;  // r above both margins: not low
-        if (decided) {
-            // s - r > 2^bound: not high either.
-            int top = s.n - 1;
-            while (top >= 0 && (top < r.n ? r.w[top] : 0u) == s.w[top]) --top;
-            decided = top >= 0 && s.w[top] - (top < r.n ? r.w[top] : 0u) >= 2 && 32 * top >= bound;
-        }
-        if (decided && len < 22) {
+        if (clear_of_margins(r, s, bound) && len < 22) {
             out[len++] = static_cast<char>('0' + d);
             continue;
         }

@@ -215,6 +215,37 @@ TEST_F(Numtext, DigitsAreCorrectAndNoShorterTextReadsBack) {
     mpfr_clear(y);
 }
 
+// Values read from short decimal texts at every decimal exponent: the written
+// digits stop anywhere from the first digit to the twentieth, and no later
+// than the text they came from.
+TEST_F(Numtext, ValuesOfShortTextsAreWrittenNoLonger) {
+    std::mt19937_64 rng(1231);
+    for (int x = -4951; x <= 4932; ++x) {
+        for (int rep = 0; rep < 3; ++rep) {
+            const int n = 1 + static_cast<int>(rng() % 20);
+            std::string text(1, static_cast<char>('1' + rng() % 9));
+            text += '.';
+            for (int i = 1; i < n; ++i) text += static_cast<char>('0' + rng() % 10);
+            text += "e" + std::to_string(x);
+            const Ext80 v = reference_read(text.c_str());
+            const uint16_t be = tt::se_of(v) & 0x7FFF;
+            if (be == 0x7FFF || tt::sig_of(v) == 0) continue;
+            const std::string out = write(v);
+            ASSERT_EQ(reference_read(out.c_str()), v) << text << " written " << out;
+            int digits = 0;
+            bool started = false;
+            std::string mant = out.substr(0, out.find('E'));
+            if (mant.find('.') == std::string::npos)
+                while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
+            for (char ch : mant) {
+                if (ch >= '1' && ch <= '9') started = true;
+                if (started && ch >= '0' && ch <= '9') ++digits;
+            }
+            ASSERT_LE(digits, n) << text << " written " << out;
+        }
+    }
+}
+
 #endif  // NUMTEXT_TEST_REFERENCES
 
 struct Spelling {
