@@ -150,26 +150,42 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
 #endif
     Num r, s, mp, mm;
     const bool inclusive = (f & 1) == 0;
-    r.set_u64(f);
-    r.shl(c.r2);
-    r.mul_pow5(c.r5);
-    s.set_pow2(c.s2);
+    // The powers of five first, while the numbers are short, and r from m-
+    // when both carry one.  The powers of two then come with the shift that
+    // puts the top bit of s at bit 27 of its top limb, where digit_step wants
+    // it.
+    s.set_u64(1);
     s.mul_pow5(c.s5);
-    mm.set_pow2(c.m2);
+    const int sh = (27 - ((s.bitlen() + c.s2 - 1) & 31)) & 31;
+    mm.set_u64(1);
     mm.mul_pow5(c.r5);
+    if (c.r5) {
+        const uint32_t fl[2] = {static_cast<uint32_t>(f), static_cast<uint32_t>(f >> 32)};
+        copy(r, mm);
+        r.mul_limbs(fl, fl[1] ? 2 : 1);
+    } else {
+        r.set_u64(f);
+    }
+    s.shl(c.s2 + sh);
+    r.shl(c.r2 + sh);
+    mm.shl(c.m2 + sh);
     mp = mm;
     if (unequal) mp.shl(1);
     Num &low = unequal ? mm : mp;
     // Smallest k with (v + m+) < 10^k (<= when the ends belong).
+    bool grew = false;
     while (compare_sum(r, mp, s) >= (inclusive ? 0 : 1)) {
         s.mul_small(10);
         ++kk;
+        grew = true;
     }
-    const int sh = quorem_shift(s);
-    r.shl(sh);
-    s.shl(sh);
-    mp.shl(sh);
-    if (unequal) mm.shl(sh);
+    if (grew) {
+        const int more = quorem_shift(s);
+        r.shl(more);
+        s.shl(more);
+        mp.shl(more);
+        if (unequal) mm.shl(more);
+    }
 
     // The margins grow by a factor of ten per digit.  That product is
     // deferred (pending factors 10^pending) while the comparisons can be
