@@ -33,17 +33,8 @@ extern "C" {
 Ext80 *TENREAL_CALL tenreal_sin(const Ext80 *x, Ext80 *dst) {
     if (screened_value(x, dst)) return dst;
     long double r;
-    uint16_t sw;
-    asm volatile(
-        "fldt %2\n\t"
-        "fsin\n\t"
-        "fnstsw %1"
-        : "=t"(r), "=a"(sw)
-        : "m"(*x));
-    if (needs_reduction(sw)) {
-        r = reduce_huge_argument(r);
-        asm volatile("fsin" : "+t"(r));
-    }
+    asm volatile("fldt %1" : "=t"(r) : "m"(*x));
+    r = sine_with_reduction(r);
     asm volatile("fstpt %0" : "=m"(*dst) : "t"(r) : "st");
     return dst;
 }

@@ -75,4 +75,18 @@ inline long double reduce_huge_argument(long double x) {
     return x;
 }
 
+// FSIN of v, operands of 2^63 and more reduced first.
+inline long double sine_with_reduction(long double v) {
+    uint16_t sw;
+    asm volatile(
+        "fsin\n\t"
+        "fnstsw %1"
+        : "+t"(v), "=a"(sw));
+    if (needs_reduction(sw)) {
+        v = reduce_huge_argument(v);
+        asm volatile("fsin" : "+t"(v));
+    }
+    return v;
+}
+
 }  // namespace tnr

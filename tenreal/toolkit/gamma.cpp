@@ -33,20 +33,6 @@ o::ld gamma_core(o::ld y) {
     return pow2_split(o::mul(l, o::l2e()));
 }
 
-// FSIN with the reduction of arguments of 2^63 and more.
-o::ld sine(o::ld v) {
-    uint16_t sw;
-    asm volatile(
-        "fsin\n\t"
-        "fnstsw %1"
-        : "+t"(v), "=a"(sw));
-    if (needs_reduction(sw)) {
-        v = reduce_huge_argument(v);
-        asm volatile("fsin" : "+t"(v));
-    }
-    return v;
-}
-
 }  // namespace
 
 extern "C" {
@@ -59,7 +45,7 @@ Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst) {
         r = gamma_core(v);
     } else {
         // gamma(x) = pi / (sin(pi x) gamma(1 - x))
-        const o::ld s = sine(o::mul(o::load(&kPi), v));
+        const o::ld s = sine_with_reduction(o::mul(o::load(&kPi), v));
         const o::ld g = gamma_core(o::sub(o::one(), v));
         r = o::div(o::load(&kPi), o::mul(s, g));
     }
