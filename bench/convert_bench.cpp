@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding, remainders and conversions, beside the bare instruction they
 // wrap (inline here) for the cost of the call and its framing.
 #include <benchmark/benchmark.h>

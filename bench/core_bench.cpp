@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time per call of the core primitives beside the same operation written
 // inline, with no call: the difference is the cost of the call itself.
 #include <benchmark/benchmark.h>

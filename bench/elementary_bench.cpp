@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elementary functions beside the C library's long double functions on
 // the same arguments, one call per argument per pass.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer text against the C library's own readers and writers.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // numtext's conversions beside the C library's on the same values: the
 // shortest text against "%.21LG" (21 digits always read back), and reading
 // those texts back.  Two sets: magnitudes around 1 (2^-80 .. 2^80), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit beside the C library and plain long double loops.
 //
 //   gamma:   tenreal_gamma           vs tgammal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed 128-step division and the 128-bit product against the
 // compiler's own 128-bit arithmetic; packed BCD conversions.
 #include <benchmark/benchmark.h>

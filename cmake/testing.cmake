@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tenreal_add_gtest(target LABEL): registers a GoogleTest program with CTest.
 # On Linux every test case becomes a CTest test of its own; in the Windows
 # build the program runs as one test under Wine (one Wine start per program,

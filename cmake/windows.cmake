@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The 32-bit Windows build (MinGW-w64 i686): tenreal.dll exporting exactly
 # the names of tenreal/tenreal.def, an import library for MinGW programs,
 # and programs that run under Wine in a prefix inside the build tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A first look at tenreal: 64-bit versus 53-bit precision control. */
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build-windows-deps.sh SOURCES PREFIX CC: cross-compiles static GMP and MPFR
 # from the Debian source packages in SOURCES (see fetch-sources.sh) with the
 # MinGW C compiler CC, and installs them into PREFIX.  The tests use them to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Downloads the Debian source packages of GMP and MPFR into build/sources,
 # unless they are there: the Windows build cross-compiles them for the tests
 # (Debian ships no MinGW build of either).  Uses a private package list, so

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The export definitions of tenreal.dll, derived from the public header.
 
 Every function that tenreal.h declares with TENREAL_API is exported from the
@@ -142,6 +143,7 @@ def exported(header_text):
 
 def render(functions, constants):
     lines = [
+        "; SPDX-License-Identifier: MIT",
         "; The exported names of tenreal.dll: every function as _name@N (stdcall,",
         "; N argument bytes), every constant as data under its plain name.",
         "; Generated from tenreal.h by scripts/gen-def.py; do not edit by hand.",

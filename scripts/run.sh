@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job: installs what is missing, builds, and runs the programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs whatever Debian packages of scripts/packages.txt are missing, and
 # fetches the sources the Windows build cross-compiles.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every test: installs what is missing, then builds and runs the suites on
 # Linux (optimised, then with sanitizers) and the 32-bit Windows build under
 # Wine.

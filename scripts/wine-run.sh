@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # wine-run.sh PREFIX PROGRAM [ARGS...]: runs a Windows program under Wine,
 # headless and quiet, in the Wine prefix PREFIX (created on first use).
 # Unhandled exceptions end the program with the exception code instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * tenreal: x87 double-extended arithmetic on 10-byte values.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * gpane: a drawing pane for line pictures.
  *

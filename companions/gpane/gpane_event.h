@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The stop handle outside Windows: a small event with the meaning of a
  * Win32 manual-reset event and WaitForSingleObject.

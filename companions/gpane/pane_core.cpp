@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open pane, the pen, the trace and the automatic close.
 #include "pane_core.h"
 

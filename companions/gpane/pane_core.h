@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform-independent part of gpane: the open pane, the pen, the trace
 // and the automatic close.  A platform file provides the surface (a back
 // buffer, with or without a window) and StartWindowEx.

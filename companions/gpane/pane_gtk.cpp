@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gpane on GTK 3 and cairo: the back buffer is a cairo image surface; the
 // window is a GtkWindow with a drawing area that paints it.  The callback
 // runs on a worker thread; the window's thread (the caller of StartWindowEx)

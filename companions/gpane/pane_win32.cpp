@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gpane on Win32: the back buffer is a DIB section selected into a memory
 // DC and drawn with GDI; the window (800 x 600 client pixels for temari)
 // copies it on WM_PAINT and is invalidated after every line.  The callback

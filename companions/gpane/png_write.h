@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes 8-bit RGB pixels (rows top down, no padding) as a PNG file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer of a headless picture on Windows: the stb image writer.
 #include "png_write.h"
 

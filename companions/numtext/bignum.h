@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small fixed-capacity unsigned integer for the exact conversions: 32-bit
 // limbs, least significant first, no allocation.  The callers size N from
 // the exponent range of the format, so the capacity checks never fire on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal digit generation with exact long arithmetic.
 //
 // The value becomes a ratio r / s of integers scaled by a power of ten, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 10-byte value seen from the integer side, and the rounding of an exact
 // binary quantity to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 10-byte value to text: the shortest round-trip form and the checked
 // printf-like form.  Formats are interpreted here, never handed to a printf
 // function, and every write goes through a sink bounded by the buffer size.

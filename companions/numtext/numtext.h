@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * numtext: conversion between x87 double-extended values and decimal text.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal and hexadecimal text to the 10-byte value, correctly rounded.
 //
 // The digits become an exact integer D and a power of ten: a short mantissa

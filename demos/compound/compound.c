@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compound.h"
 
 #include <stdio.h>

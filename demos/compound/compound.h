@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * compound: present value or final value of a sum under compound interest,
  * as a dialog program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The dialog operations compound uses.  On Windows they are the system's
  * own; elsewhere a small layer of ours (dialog_gtk.c) provides the same

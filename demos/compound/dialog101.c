@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialog101.h"
 
 #include "texts.h"

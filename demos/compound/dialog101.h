@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Dialog 101 as a table: the Linux dialog layer builds its window from it. */
 #ifndef COMPOUND_DIALOG101_H
 #define COMPOUND_DIALOG101_H

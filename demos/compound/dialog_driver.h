@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Drives the open dialog of the Linux dialog layer from another thread, as a
  * user would: every operation runs on the dialog's own thread.  For the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The dialog layer on GTK 3: dialog 101 built from its control table, with
  * the few dialog operations compound uses, behaving as the Windows dialog

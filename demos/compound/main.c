@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compound.h"
 
 #ifdef _WIN32

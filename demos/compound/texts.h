@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The program's texts.  The source is UTF-8; the Windows build compiles it
  * with the execution character set CP932, so there the strings are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rungekutta.h"
 
 #include <ctype.h>

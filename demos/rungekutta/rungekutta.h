@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * rungekutta: y' = f(x, y) by the classical fourth-order Runge-Kutta method
  * in x87 double-extended precision, f being an expression text evaluated at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "temari.h"
 
 int main() { return temari_main(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread ball: constants, rotation, the three passes and the report of
 // a floating-point exception.  Every number is an Ext80 computed by tenreal
 // under the control word TEMARI_CW; C carries only the integers and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * temari: a thread ball drawn with tenreal.
  *

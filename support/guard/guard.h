@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Guarded regions: run a piece of code and catch the unmasked x87
  * exceptions that trap inside it, as a structured exception handler with the

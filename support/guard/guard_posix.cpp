@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guarded regions on Linux: a SIGFPE handler with sigsetjmp/siglongjmp.
 //
 // The handler reads the unit's status and control words from the signal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both platforms' guarded regions make of the unit's state at a trap.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Guarded regions on Windows: a structured exception handler frame of our
 // own on the thread's handler chain, with a jump back into guard_run.
 //

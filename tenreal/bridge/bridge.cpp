@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text bridge: conversions between Ext80 values and text are done by the
 // companion library numtext, loaded by file name on first use.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal side of the text bridge: the loading sequence, the version probe
 // and the state they fill.
 #pragma once

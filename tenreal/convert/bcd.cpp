@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed BCD: the x87 decimal load and store, and integer converters that
 // use every nibble of the record.
 #include "core/x87.h"

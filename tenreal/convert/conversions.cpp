@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between Ext80 and the machine's integers and doubles.
 //
 // Loaders widen exactly.  The plain converters narrow as the x87 stores do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 64-bit integers to and from text in any radix, with a fixed character
 // table: no locale, single bytes.
 #include "core/x87.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Remainders: the x87 partial remainder repeated until it reports the
 // reduction complete (C2 clear).  One pass lowers the exponent difference of
 // dividend and divisor by at most 63, so a huge dividend takes several.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding to integers, decomposition, scaling, the next representable value
 // and sign copying.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 64-bit sums and differences with their carry, borrow or signed overflow,
 // the full 64 x 64 product and the 128-bit division, in 32-bit words so that
 // the same code serves 32-bit targets.

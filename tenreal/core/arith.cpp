@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic primitives: one x87 operation between a load and a store.
 //
 // Operand order on the register stack: the second operand is loaded first,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported constants, as 10 stored bytes each (byte 0 first).
 #include "core/x87.h"
 

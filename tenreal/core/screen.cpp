@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/screen.h"
 
 namespace tnr {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NaN screening of the inputs of the elementary and toolkit functions.
 //
 // A screen looks at its inputs in argument order.  The first signalling NaN

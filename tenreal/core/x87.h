@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small internal helpers around the x87 unit and the Ext80 layout.
 //
 // Every x87 sequence of the library lives in an asm block of its own; these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Circular functions and their inverses.
 //
 // Each function is one x87 sequence under the caller's control word.  The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hyperbolic functions, their inverses and the Pythagorean sum.
 //
 // The hyperbolic functions take e^x and e^-x by the power-of-two split and

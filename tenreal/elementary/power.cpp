@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general power: the sign and zero cases of the base, then the core.
 #include "elementary/power.h"
 

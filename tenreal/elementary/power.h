@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general power without its case analysis.
 #pragma once
 

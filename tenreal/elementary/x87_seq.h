@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instruction sequences shared by the elementary functions and the toolkit.
 //
 // The power-of-two split

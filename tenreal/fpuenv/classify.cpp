@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classification and special values.
 #include "core/x87.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control word, status word and exceptions.
 #include "core/x87.h"
 #include "fpuenv/env.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRC-32/BZIP2.  Bit by bit, the register takes each byte in its top 8 bits
 // and is shifted left eight times, the polynomial XORed in whenever a 1
 // falls out; the table holds those eight steps for every byte value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integrity checks of saved unit states: MD5 (RFC 1321) and CRC-32/BZIP2,
 // written here so that the library links against nothing.
 #pragma once

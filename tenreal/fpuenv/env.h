@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x87 environment as FNSTENV and FLDENV move it: the 28-byte 32-bit
 // protected-mode layout, which the unit uses in 64-bit mode too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register stack and tags.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole x87 state as FSAVE/FNSAVE and FRSTOR move it: the 28-byte
 // environment followed by ST(0) to ST(7), the 32-bit protected-mode layout
 // the unit uses in 64-bit mode too.

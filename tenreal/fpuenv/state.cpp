@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-state images with their integrity check.
 #include <cstring>
 

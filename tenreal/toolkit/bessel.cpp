@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bessel functions of integer order by Miller's backward recurrence,
 // normalised by J0 + 2 (J2 + J4 + ...) = 1; the second kind from the
 // Neumann sums gathered on the way and the forward recurrence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Factorial, permutations, combinations, gcd and lcm on integer magnitudes.
 //
 // Each argument is reduced to its integer magnitude (truncated toward zero

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constants of the toolkit's series and recurrences, as 10-byte values.
 //
 // The Stirling coefficients B(2k) / (2k (2k - 1)) and ln(2 pi) are encoded

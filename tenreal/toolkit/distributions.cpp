@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tail probabilities of the normal, t, chi-square and F distributions.
 //
 // The normal tails come from the power series of the integral of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gamma function: shift to 16, Stirling's series for ln gamma there,
 // exponential by the power-of-two split; reflection for negative arguments.
 // The control word is never touched: every step rounds as the caller says.

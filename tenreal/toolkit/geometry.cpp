@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plane geometry: the distance between two points and the rotation of a
 // point about the origin.
 #include "core/screen.h"

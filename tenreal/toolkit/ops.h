@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single x87 operations on values held in the register stack.
 //
 // The toolkit's routines are written as C control flow around these small

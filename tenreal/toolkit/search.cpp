@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zero search over a packed array, and the composition of a value from
 // a mantissa, a base and an exponent.
 #include <cstdint>

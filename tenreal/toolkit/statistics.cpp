@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Array statistics over packed Ext80 arrays (stride 10).
 //
 // Each reduction is one asm block: the running value stays in an x87

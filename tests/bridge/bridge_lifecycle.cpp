@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge's loading sequence and state, observed through a recording
 // stand-in for the companion that the platform's search rules find beside
 // this program.

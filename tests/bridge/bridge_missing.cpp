@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge without a companion, with one that lacks a function, and the
 // retry on every later call: the test puts the files beside this program
 // while it runs.

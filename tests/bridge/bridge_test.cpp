@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge with the real companion, found beside the library by its run
 // path: texts go through unchanged in both directions.
 #include <cstring>

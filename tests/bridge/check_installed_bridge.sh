@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and runs a C program that converts
 # through the bridge: the installed library finds the companion installed
 # beside it, with no search path set.

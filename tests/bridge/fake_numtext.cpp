@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the companion text library that reports every call, with
 // the x87 state it was called on, to the test program.  Its third call after
 // loading (the last warm-up) leaves the unit disturbed: another control word

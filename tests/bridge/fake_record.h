@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the recording stand-in for the companion reports of each call.
 #pragma once
 

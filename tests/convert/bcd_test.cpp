@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed BCD: the x87 decimal load and store, and the integer converters.
 // Expected records are built from the decimal text of the values.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer and double conversions: exact loaders, the plain converters with
 // the unit's own answers for what does not fit, and the saturating ones.
 #include <cstdint>

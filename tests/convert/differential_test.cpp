@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rounding, remainder and conversion functions against the unit's own
 // instructions, run here directly: random operands of every class under the
 // four rounding modes, comparing result bits and the flags left in the

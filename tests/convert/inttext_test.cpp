@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer text: writers in every radix, readers with their prefixes, end
 // pointers and overflow flag, and agreement with C's strtoll/strtoull where
 // the two sets of rules agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The neighbouring value.  Random operands are checked against a reference
 // built on the order of the encodings: each non-negative finite value or
 // infinity has an index (denormals 0 .. 2^63 - 1, then 2^63 per binade),

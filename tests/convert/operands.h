@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operands of every class for the conversion and rounding tests, and the
 // four rounding modes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Remainders.  Besides the listed cases, random normal operands are checked
 // against an exact integer computation: with a = A * 2^ea and b = B * 2^eb
 // (A, B the 64-bit significands), A * 2^(ea - eb) mod B is found by

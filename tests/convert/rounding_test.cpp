@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding to integers, the integral/fractional and significand/exponent
 // splits, scaling by powers of two and sign copying.
 #include <cstdint>

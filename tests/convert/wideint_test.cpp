@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 64-bit sums and differences with their flags, the 128-bit product and the
 // 128-bit division, checked against known answers and, where the compiler
 // has them, against its own 128-bit integers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic primitives, sign members, copy and comparisons.
 #include <functional>
 #include <vector>

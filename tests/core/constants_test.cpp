@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported constants, checked against values derived with MPFR from
 // their mathematical definitions and against the decimal values they are
 // documented with.

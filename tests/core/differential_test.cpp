@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each arithmetic primitive against the same x87 operation done here
 // directly, over random operands of every class, under every rounding and
 // precision control: result bits and the six exception flags must agree.

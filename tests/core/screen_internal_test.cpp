@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NaN screens, the two forms of signalling, the default NaN and the
 // control-word window.
 #include <vector>

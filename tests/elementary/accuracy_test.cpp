@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ElementaryAccuracy of the elementary functions against MPFR over fixed sweeps of
 // arguments, at 64-bit precision and round to nearest.  Each row bounds the
 // largest error in ulps over its sweep; the bounds come from measurement on

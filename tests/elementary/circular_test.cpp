@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The circular functions beyond the instructions' range and the two-output
 // sine and cosine.  From 2^63 up the argument is reduced exactly modulo
 // twice the unit's pi (the FLDPI value, which follows the rounding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal routines of the elementary functions: the huge-argument
 // reduction shared with the toolkit, and the power's core, which the
 // exported power wraps with its sign and zero cases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edge cases of the roots, exponentials, logarithms, powers, circular and
 // hyperbolic functions: zeros and their signs, infinities, domain errors and
 // their flags, exact results, NaN arguments, traps, huge arguments of the

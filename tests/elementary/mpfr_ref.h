@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reference values from MPFR for the elementary-function tests: exact
 // conversion between Ext80 and MPFR numbers, rounding to the 64-bit (or a
 // narrower) format in a chosen direction, and errors in units of the last

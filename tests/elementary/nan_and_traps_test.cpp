@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NaN arguments of the elementary functions and traps of unmasked
 // exceptions: a quiet NaN comes back unchanged with no flag, a signalling
 // NaN comes back quieted with invalid operation raised after the result is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exponentials, powers and hyperbolic functions under every rounding
 // control.  The power-of-two split rounds its exponent with FRNDINT under
 // the caller's rounding control, so toward an infinity or toward zero the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """check_dll_exports.py DLL HEADER
 
 Reads the export directory of the 32-bit Windows library DLL from its PE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library's dynamic symbol table holds exactly the functions and
 # constants that the public header declares, and nothing else of ours.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and builds a user's C program
 # against it with pkg-config and with find_package.
 set -euo pipefail

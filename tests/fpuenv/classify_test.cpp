@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classification, table search and NaN building.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control word, status word and exceptions.
 #include <atomic>
 #include <thread>

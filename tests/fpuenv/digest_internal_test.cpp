@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integrity check of state images: MD5 and CRC-32/BZIP2 against
 // published vectors and against digests computed by independent tools
 // (coreutils md5sum, Python's hashlib; the CRC as zlib's reflected CRC-32 of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register stack and tags: reading, rebuilding, emptying, testing.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-state images: saving, verifying, loading.
 #include <thread>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and shaping the unit's whole state directly, so that the register
 // stack and state image tests do not depend on the library to inspect it.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the integer text fuzz target with clang's libFuzzer (address and
 # undefined-behaviour sanitizers) and runs it for a bounded time.
 #   tests/fuzz/run.sh [seconds]        default 60

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the integer text readers on arbitrary bytes, and the
 // writers on what they read.  The first input byte chooses the radix, the
 // rest is the text (an embedded null ends it early).  Every broken rule

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fpu_test.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test support: a fixture that starts every test from a known unit,
 // Ext80 builders and bit-pattern comparisons.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expected Ext80 values computed with MPFR, independently of the library.
 #pragma once
 

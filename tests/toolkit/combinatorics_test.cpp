@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Factorial, permutations, combinations, gcd and lcm: exact values from GMP,
 // the overflow and domain edges, bounded loops for huge and infinite
 // magnitudes, and the NaN screens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composition of a value from a sign flag, a 64-bit mantissa, a base and an
 // exponent.
 #include <cstdint>

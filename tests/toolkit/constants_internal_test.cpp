@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's constants, checked bit for bit against values derived with
 // MPFR: the nearest extended values, except the three Stirling-series
 // constants that are deliberately one unit in the last place away, and the

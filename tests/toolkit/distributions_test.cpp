@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tail probabilities against MPFR (normal, chi-square) and Boost.Math in
 // 50-digit arithmetic (t, F), and the edges: limits, infinities, domain.
 #include <boost/math/distributions/fisher_f.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gamma and Bessel functions against MPFR, and their edges.
 #include <cstdint>
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Distance and rotation in the plane.
 #include <cstdint>
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // High-precision references for the toolkit tests: MPFR values, their
 // rounding to the extended format and error measures of a result against
 // them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Array statistics and the zero search: exact small cases, step-by-step
 // references from MPFR at 64 bits, the caller's precision control, NaN
 // elements and empty arrays.

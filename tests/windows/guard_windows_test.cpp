@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guarded region on Windows: what happens to faults no region takes, to
 // exceptions that are not x87 faults, and to the frames a taken trap leaves.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A caller that knows tenreal.dll only by its exported names: it loads the
 // library with LoadLibraryA, resolves functions by their decorated names and
 // calls them through plain stdcall pointers, from assembly that pushes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the two functions that take outside text: the reader
 // and the checked formatter.  Every buffer is allocated at its exact size, so
 // the address sanitizer sees any read or write beyond it.  Also checks that

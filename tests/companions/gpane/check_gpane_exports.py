@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """check_gpane_exports.py LIBRARY
 
 The drawing pane exports its four functions and nothing else: on Windows as

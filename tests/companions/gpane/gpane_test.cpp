@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing pane without a display: pictures written as PNG, the trace,
 // the stop handle, and the answers to bad calls.
 

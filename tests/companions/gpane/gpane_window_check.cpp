@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens a real window (run on a virtual X server with GPANE_CLOSE_AFTER set):
 // the window closes itself after that many drawing calls, which must signal
 // the stop handle of a callback that would otherwise never end, and

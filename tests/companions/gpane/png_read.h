@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a PNG picture back for the tests, with the stb image reader.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // numtext against independent references: MPFR for every correctly rounded
 // reading and for the shortness of the written digits, the C library for the
 // syntax it accepts and for the printf forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End to end: the real dialog under X, driven as a user would drive it,
 // while the program's own entry routine runs it.
 #include <gdk/gdkkeysyms.h>

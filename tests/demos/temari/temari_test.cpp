@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread ball: the drawing checked point by point against an
 // independent long double computation of the same geometry, the stop
 // handle, and the report of a floating-point exception.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs temari in a window on a virtual X server; the pane closes itself after
 # GPANE_CLOSE_AFTER drawing calls.  Expects a clean exit, nothing printed
 # (the drawing was stopped), and the trace ending with the closing point.

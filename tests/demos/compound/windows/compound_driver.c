@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * End to end on Windows: starts compound.exe, drives its dialog from outside
  * through the window manager as a user would (texts into the fields, clicks

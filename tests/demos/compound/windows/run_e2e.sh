@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the Windows end-to-end test of compound under Wine on a virtual X
 # screen: the dialog's font face is mapped to the installed Japanese gothic,
 # the driver program drives the dialog, and a screenshot of the dialog is
