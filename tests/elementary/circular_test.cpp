@@ -121,14 +121,60 @@ TEST_F(CircularHugeArgument, InfinityIsInvalidInBothOutputs) {
 
 using CircularSinCos = FpuTest;
 
-TEST_F(CircularSinCos, AgreesWithTheSeparateFunctions) {
+// What the unit's own instructions give for x, under control word cw.
+struct UnitCircular {
+    Ext80 sin, cos, tan, sincos_sin, sincos_cos, atan;
+};
+UnitCircular unit_circular(const Ext80 &x, uint16_t cw) {
+    UnitCircular u;
+    tt::fpu_load_control(cw);
+    asm volatile("fldt %1\n\tfsin\n\tfstpt %0" : "=m"(u.sin) : "m"(x));
+    asm volatile("fldt %1\n\tfcos\n\tfstpt %0" : "=m"(u.cos) : "m"(x));
+    asm volatile("fldt %1\n\tfptan\n\tfstp %%st(0)\n\tfstpt %0" : "=m"(u.tan) : "m"(x));
+    asm volatile("fldt %2\n\tfsincos\n\tfstpt %1\n\tfstpt %0"
+                 : "=m"(u.sincos_sin), "=m"(u.sincos_cos)
+                 : "m"(x));
+    asm volatile("fldt %1\n\tfld1\n\tfpatan\n\tfstpt %0" : "=m"(u.atan) : "m"(x));
+    tt::fpu_load_control(kMasked);
+    return u;
+}
+
+// Below 2^63 each function is its instruction, bit for bit, on whatever unit
+// runs it (models differ in the last bit, and FSINCOS need not agree with
+// FSIN and FCOS).
+TEST_F(CircularSinCos, BelowTwoToThe63EachFunctionIsItsInstruction) {
     ref::Rng rng(42);
     for (int i = 0; i < 2000; ++i) {
-        const Ext80 x = tt::from_ld(rng.uniform(-100, 100));
-        Ext80 s, c;
-        tenreal_sincos(&x, &s, &c);
-        ASSERT_EQ(s, eval(tenreal_sin, x)) << x;
-        ASSERT_EQ(c, eval(tenreal_cos, x)) << x;
+        const Ext80 x = tt::from_ld(i % 2 ? rng.uniform(-100, 100) : rng.log_uniform(-70, 63, true));
+        for (uint16_t cw : {kMasked, kDown, kUp, kZero}) {
+            const UnitCircular u = unit_circular(x, cw);
+            tt::fpu_load_control(cw);
+            Ext80 s, c;
+            tenreal_sincos(&x, &s, &c);
+            tt::fpu_load_control(kMasked);
+            ASSERT_EQ(s, u.sincos_sin) << x << " cw " << cw;
+            ASSERT_EQ(c, u.sincos_cos) << x << " cw " << cw;
+            ASSERT_EQ(eval(tenreal_sin, x, cw), u.sin) << x << " cw " << cw;
+            ASSERT_EQ(eval(tenreal_cos, x, cw), u.cos) << x << " cw " << cw;
+            ASSERT_EQ(eval(tenreal_tan, x, cw), u.tan) << x << " cw " << cw;
+            ASSERT_EQ(eval(tenreal_atan, x, cw), u.atan) << x << " cw " << cw;
+        }
+    }
+}
+
+TEST_F(CircularSinCos, ArctangentOfTwoArgumentsIsFpatan) {
+    ref::Rng rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const Ext80 y = tt::from_ld(rng.log_uniform(-100, 100, true));
+        const Ext80 x = tt::from_ld(rng.log_uniform(-100, 100, true));
+        for (uint16_t cw : {kMasked, kDown, kUp, kZero}) {
+            Ext80 want, got;
+            tt::fpu_load_control(cw);
+            asm volatile("fldt %1\n\tfldt %2\n\tfpatan\n\tfstpt %0" : "=m"(want) : "m"(y), "m"(x));
+            tenreal_atan2(&y, &x, &got);
+            tt::fpu_load_control(kMasked);
+            ASSERT_EQ(got, want) << y << " " << x << " cw " << cw;
+        }
     }
 }
 

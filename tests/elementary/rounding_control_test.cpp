@@ -114,30 +114,46 @@ TEST_F(ElementaryRoundingControl, HyperbolicFunctionsFiniteBelowTheOverflowBound
     }
 }
 
-TEST_F(ElementaryRoundingControl, CommonLogarithmDividesByTheUnitsLog2Of10) {
-    // log2(1024) is exactly 10; the divisor is log2(10) rounded in the
-    // caller's direction, and the quotient is rounded in it again.
-    const Ext80 x = tt::from_ld(1024);
-    Mp ten, l2t(64), q;
-    mpfr_set_ui(ten, 10, MPFR_RNDN);
-    for (const Rc &rc : kRc) {
-        mpfr_set_ui(l2t, 10, MPFR_RNDN);
-        mpfr_log2(l2t, l2t, rc.rnd);
-        mpfr_div(q, ten, l2t, MPFR_RNDN);  // exact enough at the working precision
-        EXPECT_EQ(eval(tenreal_log, x, rc.cw), ref::rounded(q, rc.rnd)) << rc.name;
-    }
+// log2(x) by the unit's FYL2X and one of its constants, both under control
+// word cw: what the logarithms divide.  FYL2X is the unit's own (its last
+// bit may differ between processor models, exact powers of two included
+// under directed rounding), so the expected quotients start from it.
+struct UnitLog {
+    Ext80 log2x, constant;
+};
+UnitLog unit_log(const Ext80 &x, uint16_t cw, bool ten) {
+    UnitLog u;
+    tt::fpu_load_control(cw);
+    asm volatile("fld1\n\tfldt %1\n\tfyl2x\n\tfstpt %0" : "=m"(u.log2x) : "m"(x));
+    if (ten)
+        asm volatile("fldl2t\n\tfstpt %0" : "=m"(u.constant));
+    else
+        asm volatile("fldl2e\n\tfstpt %0" : "=m"(u.constant));
+    tt::fpu_load_control(kMasked);
+    return u;
 }
 
-TEST_F(ElementaryRoundingControl, NaturalLogarithmDividesByTheUnitsLog2OfE) {
-    const Ext80 x = tt::from_ld(0x1p-1000L);
-    Mp e, l2e(64), q, num;
-    mpfr_set_si(num, -1000, MPFR_RNDN);
+// The quotient log2(x) / c of the unit's values, rounded as the unit would.
+Ext80 unit_quotient(const UnitLog &u, mpfr_rnd_t rnd) {
+    Mp l(64), c(64), q(64);
+    ref::set(l, u.log2x);
+    ref::set(c, u.constant);
+    mpfr_div(q, l, c, rnd);
+    return ref::rounded(q, rnd);
+}
+
+TEST_F(ElementaryRoundingControl, LogarithmsDivideTheUnitsLog2ByItsConstant) {
+    const Ext80 xs[] = {tt::from_ld(1024), tt::from_ld(0x1p-1000L), tt::from_ld(3),
+                        tt::from_ld(0.1L), tt::from_ld(1e300L)};
     for (const Rc &rc : kRc) {
-        mpfr_set_ui(e, 1, MPFR_RNDN);
-        mpfr_exp(e, e, MPFR_RNDN);
-        mpfr_log2(l2e, e, rc.rnd);
-        mpfr_div(q, num, l2e, MPFR_RNDN);
-        EXPECT_EQ(eval(tenreal_ln, x, rc.cw), ref::rounded(q, rc.rnd)) << rc.name;
+        for (const Ext80 &x : xs) {
+            EXPECT_EQ(eval(tenreal_log, x, rc.cw), unit_quotient(unit_log(x, rc.cw, true), rc.rnd))
+                << rc.name << " " << x;
+            EXPECT_EQ(eval(tenreal_ln, x, rc.cw), unit_quotient(unit_log(x, rc.cw, false), rc.rnd))
+                << rc.name << " " << x;
+            EXPECT_EQ(eval(tenreal_log2, x, rc.cw), unit_log(x, rc.cw, false).log2x)
+                << rc.name << " " << x;
+        }
     }
 }
 
@@ -159,12 +175,7 @@ namespace {
 // the product is exact for a power-of-two scale.
 void two_to_scaled_log(mpfr_ptr out, unsigned base, long scale, mpfr_rnd_t c_rnd) {
     Mp c(64), b;
-    if (base == 0) {
-        mpfr_set_ui(b, 1, MPFR_RNDN);
-        mpfr_exp(b, b, MPFR_RNDN);  // e, to the working precision
-    } else {
-        mpfr_set_ui(b, base, MPFR_RNDN);
-    }
+    mpfr_set_ui(b, base, MPFR_RNDN);
     mpfr_log2(c, b, c_rnd);
     mpfr_mul_si(out, c, scale, MPFR_RNDN);
     mpfr_exp2(out, out, MPFR_RNDN);
@@ -177,18 +188,24 @@ TEST_F(ElementaryRoundingControl, TenToTheXUsesTheStoredNearestLog2Of10) {
     Mp expect;
     two_to_scaled_log(expect, 10, 4096, MPFR_RNDN);
     for (const Rc &rc : kRc) {
-        EXPECT_LE(ref::ulp_error(eval(tenreal_pow10, x, rc.cw), expect), 1.5) << rc.name;
+        // F2XM1 under 1.5 ulps in a directed mode, the addition of 1 one ulp
+        EXPECT_LE(ref::ulp_error(eval(tenreal_pow10, x, rc.cw), expect), 2.5) << rc.name;
     }
 }
 
 TEST_F(ElementaryRoundingControl, EToTheXUsesTheUnitsLog2OfE) {
     // FLDL2E follows the rounding control: under each direction the result
-    // is 2^(4096 * log2(e) rounded that way).
+    // is 2^(4096 * c), c the unit's log2(e) loaded that way.  The split adds
+    // F2XM1's error (under 1.5 ulps in a directed mode, as documented) and
+    // the rounding of 1 + (2^f - 1) (up to 1 ulp); a neighbouring constant
+    // would be some 5000 ulps away.
     const Ext80 x = tt::from_ld(4096);
     for (const Rc &rc : kRc) {
-        Mp expect;
-        two_to_scaled_log(expect, 0, 4096, rc.rnd);
-        EXPECT_LE(ref::ulp_error(eval(tenreal_exp, x, rc.cw), expect), 1.5) << rc.name;
+        Mp c(64), expect;
+        ref::set(c, unit_log(x, rc.cw, false).constant);
+        mpfr_mul_si(expect, c, 4096, MPFR_RNDN);
+        mpfr_exp2(expect, expect, MPFR_RNDN);
+        EXPECT_LE(ref::ulp_error(eval(tenreal_exp, x, rc.cw), expect), 2.5) << rc.name;
     }
 }
 

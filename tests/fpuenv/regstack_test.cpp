@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Register stack and tags: reading, rebuilding, emptying, testing.
+#include <cpuid.h>
+
 #include <vector>
 
 #include "fpu_test.h"
@@ -372,6 +374,14 @@ TEST_F(RegStackTest, StackTagKeepsTheControlWord) {
     EXPECT_EQ(cw, tt::reported_cw(0x0B20));
 }
 
+// CPUID leaf 7, EBX bit 6: the unit updates its data pointer only for x87
+// instructions that raise an unmasked exception.
+bool data_pointer_on_exceptions_only() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b >> 6) & 1;
+}
+
 TEST_F(RegStackTest, LastCommandNamesTheInstructionAndItsOperand) {
     static const Ext80 operand = kThree;
     uintptr_t ip = 0;
@@ -397,8 +407,17 @@ TEST_F(RegStackTest, LastCommandNamesTheInstructionAndItsOperand) {
         if (cmd.ip_offset == static_cast<uint32_t>(ip)) break;
     }
     EXPECT_EQ(cmd.ip_offset, static_cast<uint32_t>(ip));
-    EXPECT_EQ(cmd.operand_offset, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&operand)));
-    EXPECT_EQ(cmd.opcode, 0x328u);
+    const uint32_t where = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&operand));
+    if (data_pointer_on_exceptions_only()) {
+        // Such a unit (recent Intel processors) records the operand and the
+        // opcode only for an instruction that raises an unmasked exception;
+        // after FNINIT they read as zero until one does.
+        EXPECT_TRUE(cmd.operand_offset == where || cmd.operand_offset == 0) << cmd.operand_offset;
+        EXPECT_TRUE(cmd.opcode == 0x328u || cmd.opcode == 0) << cmd.opcode;
+    } else {
+        EXPECT_EQ(cmd.operand_offset, where);
+        EXPECT_EQ(cmd.opcode, 0x328u);
+    }
     EXPECT_EQ(cmd.ip_selector >> 16, 0u);
     EXPECT_EQ(cmd.operand_selector >> 16, 0u);
 }
