@@ -1023,8 +1023,14 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
  * directly on the caller's x87 state (numtext itself executes no x87
  * instruction: it neither traps nor leaves flags behind).  The companion's
  * results are returned unchanged; see numtext.h for its texts and codes.
- * The bridge's state is process-wide and unguarded: loading, releasing and
- * conversions must not overlap across threads.
+ * Threads: the bridge's state is process-wide and unguarded.  Once
+ * tenreal_numtext_init has returned 1, any number of threads may convert at
+ * once (a conversion then only reads that state; measured free of races
+ * under ThreadSanitizer).  Loading (tenreal_numtext_init, or a first
+ * conversion that finds nothing loaded) and releasing (tenreal_numtext_term)
+ * must not overlap any other call of the bridge: call tenreal_numtext_init
+ * before starting the threads that convert, and tenreal_numtext_term after
+ * they have finished.
  * Flags: the conversions raise no x87 exception and leave the control word
  * alone; init and term touch the unit only as stated below.  Accuracy: texts
  * are read correctly rounded to 64 bits (at most 0.5 ulp, ties to even) and
@@ -1052,7 +1058,10 @@ TENREAL_API int32_t TENREAL_CALL tenreal_numtext_term(void);
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa(const Ext80 *value, char *buffer);
 /* The value under a checked printf-like format with one floating conversion
  * (L and one of e E f F g G a A); n supplies a "*" width or precision.  At
- * most size bytes are written.  -1 when the companion cannot be loaded. */
+ * most size bytes are written.  -1 when the companion cannot be loaded; 6
+ * (numtext's NUMTEXT_BAD_ARGUMENT) with nothing written for a null buffer or
+ * a negative size, and with an empty text (size >= 1) for a null value or
+ * format. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa_f(const Ext80 *value, const char *format, int32_t n,
                                                           char *buffer, int32_t size);
 /* Reads a number at the start of text as strtold does in the C locale,

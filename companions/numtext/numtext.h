@@ -87,7 +87,9 @@ NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa(const void *value, char *buffe
  * as %n or %s, a missing or different length modifier, a stray "%") is
  * refused with NUMTEXT_BAD_FORMAT and an empty text (when size >= 1).
  * At most size bytes are written, the terminator included; a text that does
- * not fit is cut, terminated, and reported with NUMTEXT_TRUNCATED.
+ * not fit is cut, terminated, and reported with NUMTEXT_TRUNCATED.  A null
+ * buffer or a negative size: NUMTEXT_BAD_ARGUMENT, nothing written; a null
+ * value or format: NUMTEXT_BAD_ARGUMENT and an empty text (when size >= 1).
  */
 NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value, const char *format, int32_t n,
                                                      char *buffer, int32_t size);

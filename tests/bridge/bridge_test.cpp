@@ -27,6 +27,19 @@ TEST_F(Bridge, ReadsAndWritesThroughTheCompanion) {
     EXPECT_EQ(tenreal_numtext_term(), 0);
 }
 
+TEST_F(Bridge, FormattedTextRefusesBadArgumentsWithoutWriting) {
+    char buf[8] = "xxxxxxx";
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(&tnr_const_pi, "%Le", 0, buf, -1), 6);
+    EXPECT_STREQ(buf, "xxxxxxx");
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(&tnr_const_pi, "%Le", 0, nullptr, 8), 6);
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(nullptr, "%Le", 0, buf, sizeof buf), 6);
+    EXPECT_STREQ(buf, "");
+    std::memcpy(buf, "xxxxxxx", 8);
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(&tnr_const_pi, nullptr, 0, buf, sizeof buf), 6);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(tenreal_numtext_term(), 1);
+}
+
 TEST_F(Bridge, VersionsOfLibraryAndCompanion) {
     int32_t out[2] = {0, 0};
     EXPECT_EQ(tenreal_get_version(out), 0x00010000);
