@@ -136,7 +136,7 @@ TEST_F(Geometry, RotateByZeroAndQuarterTurn) {
 TEST_F(Geometry, RotateMatchesSinCosAndAHighPrecisionRotation) {
     std::mt19937_64 rng(9);
     std::uniform_real_distribution<double> a(-10, 10), u(-100, 100);
-    double worst = 0;
+    double worst = 0, share = 0;
     for (int i = 0; i < 5000; ++i) {
         const long double ang = a(rng), x = u(rng), y = u(rng);
         Ext80 an = v(ang), xv = v(x), yv = v(y), xd, yd, s, c;
@@ -154,13 +154,22 @@ TEST_F(Geometry, RotateMatchesSinCosAndAHighPrecisionRotation) {
         mpfr_mul(r, bx, cs, MPFR_RNDN);
         mpfr_mul(t, by, sn, MPFR_RNDN);
         mpfr_sub(r, r, t, MPFR_RNDN);
-        worst = std::max(worst, tr::abs_error(xd, r) / mpfr_get_d(len, MPFR_RNDN));
+        // Allowed: FSINCOS within an ulp (at most 2^-63) beyond its 66-bit
+        // pi's |angle| * 2^-66, each carried by a coordinate, and the two
+        // products' and the sum's roundings (2^-64 of |x| + |y| each).
+        const double l = mpfr_get_d(len, MPFR_RNDN);
+        const double allowed = static_cast<double>(
+            (std::fabs(x) + std::fabs(y)) / l * (std::fabs(ang) * 0x1p-66L + 0x1p-63L + 0x1p-63L));
+        double e = tr::abs_error(xd, r) / l;
         mpfr_mul(r, bx, sn, MPFR_RNDN);
         mpfr_mul(t, by, cs, MPFR_RNDN);
         mpfr_add(r, r, t, MPFR_RNDN);
-        worst = std::max(worst, tr::abs_error(yd, r) / mpfr_get_d(len, MPFR_RNDN));
+        e = std::max(e, tr::abs_error(yd, r) / l);
+        worst = std::max(worst, e);
+        share = std::max(share, e / allowed);
     }
-    EXPECT_LT(worst, 1.5e-19);  // measured 1.2e-19
+    // Measured 1.2e-19 (error over length) on an AMD EPYC and an Intel Xeon.
+    EXPECT_LE(share, 1.0);
     RecordProperty("rotate_max_error_over_length", tr::measured(worst));
 }
 

@@ -191,6 +191,16 @@ TEST_F(Statistics, NanElementsGoThroughTheArithmetic) {
     EXPECT_EQ(tt::fpu_flags(), OE | PE);
 }
 
+// The error allowed for the geometric mean of n values whose product is P,
+// in ulps, from the steps' documented accuracy: the n - 1 products (2^-64
+// each, relative), FYL2X on P (1 ulp) and the ln 2 it multiplies (2^-64),
+// then 1/n, the two products and log2(e) (2^-64 each, relative to ln P / n);
+// an absolute error dt in the exponent is a relative error ln 2 * dt, and
+// the power-of-two split adds 1.5 ulps.  ln 2 * log2(e) = 1.
+double mean_g_allowed(int n, long double ln_p) {
+    return static_cast<double>((n - 1 + 7 * std::fabs(ln_p)) / n + 1.5L);
+}
+
 TEST_F(Statistics, GeometricMean) {
     const struct {
         long double a, b, mean;
@@ -199,10 +209,11 @@ TEST_F(Statistics, GeometricMean) {
         const Ext80 a[] = {v(c.a), v(c.b)};
         Ext80 d;
         EXPECT_EQ(tenreal_mean_g(a, 2, &d), 1);
-        EXPECT_LE(tr::ulp_error(d, tr::Big(c.mean)), 4) << c.a << " " << c.b << " " << d;
+        EXPECT_LE(tr::ulp_error(d, tr::Big(c.mean)), mean_g_allowed(2, std::log(c.a * c.b)))
+            << c.a << " " << c.b << " " << d;
     }
     std::mt19937_64 rng(3);
-    double worst = 0;
+    double worst = 0, share = 0;
     for (int round = 0; round < 200; ++round) {
         const int n = 1 + int(rng() % 50);
         std::vector<Ext80> a;
@@ -214,16 +225,17 @@ TEST_F(Statistics, GeometricMean) {
             mpfr_log(l, l, MPFR_RNDN);
             mpfr_add(ref, ref, l, MPFR_RNDN);
         }
+        const long double ln_p = mpfr_get_ld(ref, MPFR_RNDN);
         Ext80 d;
         tenreal_mean_g(a.data(), n, &d);
         mpfr_div_si(ref, ref, n, MPFR_RNDN);
         mpfr_exp(ref, ref, MPFR_RNDN);
-        worst = std::max(worst, tr::ulp_error(d, ref));
+        const double e = tr::ulp_error(d, ref);
+        worst = std::max(worst, e);
+        share = std::max(share, e / mean_g_allowed(n, ln_p));
     }
-    // The logarithm of the full product carries an absolute error of a few
-    // units of 2^-64 relative to ln P, magnified by ln P / n; measured at
-    // most 8.7 ulps here.
-    EXPECT_LT(worst, 10);
+    // Measured: at most 8.7 ulps on an AMD EPYC, 7.9 on an Intel Xeon.
+    EXPECT_LE(share, 1.0);
     RecordProperty("mean_g_max_ulps", tr::measured(worst));
 }
 
