@@ -135,7 +135,8 @@
 #define DOC_ROUND(what, fn, how)                                                         \
     what " (tenreal_" fn ", exact).\n\n"                                                 \
     "Domain: every x; infinities and zeros come back as they are.  " how "\n"            \
-    "Flags: invalid for a signalling NaN; inexact for a non-integral x.\n"
+    "Flags: invalid for a signalling NaN; inexact for a non-integral x.\n"      \
+    "Accuracy: exact.\n"
 #define DOC_floor                                                                        \
     DOC_ROUND("The largest integer not above x", "floor",                                \
               "A quiet NaN is\ncopied, a signalling one quieted with invalid operation.\n" \
@@ -158,7 +159,8 @@
     "fmod(x1, x2), plus x2 when the signs differ (one rounded addition), a zero\n"       \
     "remainder taking the sign of x2.\n\n"                                               \
     "Domain: x2 != 0.  x2 = 0 or an infinite x1: invalid, NaN.  A finite x1 and an\n"    \
-    "infinite x2 of the other sign give x2 (numpy the same).\n" CALLER_WORD FLAGS_NOTE
+    "infinite x2 of the other sign give x2 (numpy the same).\n"                       \
+    "Accuracy: exact but for that one rounded addition.\n" CALLER_WORD FLAGS_NOTE
 #define DOC_remainder_ieee                                                               \
     "IEEE remainder x1 - n x2, n the quotient rounded to nearest (ties to even), as\n"   \
     "math.remainder (tenreal_efmod_ieee: FPREM1 until complete; exact).\n\n"             \
@@ -173,14 +175,14 @@
     "Accuracy: exact.\n"
 #define DOC_copysign                                                                     \
     "The magnitude of x1 with the sign of x2, as np.copysign (tenreal_copysign).\n\n"    \
-    "A bit copy of any encoding, NaNs included: raises nothing.\n"
+    "A bit copy of any encoding, NaNs included: raises nothing.  Accuracy: exact.\n"
 #define DOC_gamma                                                                        \
     "The gamma function (tenreal_gamma).\n\n"                                            \
-    "x >= 0: shift up to 16, Stirling's series with eight terms; x < 0: the\n"           \
-    "reflection pi / (sin(pi x) gamma(1 - x)), with no pole test (negative integers\n"   \
-    "give huge finite values).  Zeros: divide then invalid, NaN; +-infinity: invalid,\n" \
-    "NaN; overflow above about 1755.5.\n"                                                \
-    "Accuracy (relative): 1.2e-17 on (0, 20], 1.6e-16 on [20, 200], 1.9e-15 on [200,\n"  \
+    "Domain: every finite x but 0.  x >= 0: shift up to 16, Stirling's series with\n"   \
+    "eight terms; x < 0: the reflection pi / (sin(pi x) gamma(1 - x)), with no pole\n"  \
+    "test (negative integers give huge finite values).  Zeros: divide then invalid,\n"  \
+    "NaN; +-infinity: invalid, NaN; overflow above about 1755.5.\n"                     \
+    "Accuracy, relative: 1.2e-17 on (0, 20], 1.6e-16 on [20, 200], 1.9e-15 on [200,\n"  \
     "1755]; on [-20, 0) 1.5e-17 at least 0.05 away from the integers and up to 1.5e-15\n" \
     "closer to them.\n" NAN_RULE CALLER_WORD FLAGS_NOTE
 #define DOC_BESSEL(kind, fn)                                                             \
@@ -188,7 +190,7 @@
     "integer; other orders give NaN with no flag), by Miller's backward recurrence\n"    \
     "(tenreal_" fn ").\n\n"                                                              \
     "Orders must be integers: a float order is refused by numpy's casting rules.\n"      \
-    "|x| >= 2^31 and infinite x: invalid, NaN.  Orders far above x overflow the\n"       \
+    "Domain: |x| < 2^31; beyond, infinities included: invalid, NaN.  Orders far above x overflow the\n"       \
     "recurrence (overflow, invalid: NaN).  Time grows linearly with max(|n|, |x|).\n"
 #define DOC_jn                                                                           \
     DOC_BESSEL("first kind", "jn")                                                       \
@@ -203,13 +205,13 @@
     "Accuracy for orders 0 to 20 and 0 < x <= 50, as error over max(|Y|, half the\n"     \
     "envelope): 3.1e-18, growing with x as for jn.\n" NAN_RULE CALLER_WORD FLAGS_NOTE
 #define DIST_NOTE                                                                        \
-    "Degrees of freedom are int64 used as 32-bit integers (others give NaN with no\n"    \
+    "Domain: every statistic.  Degrees of freedom are int64 used as 32-bit integers (others give NaN with no\n"    \
     "flag), passed to the formulas without checks.  The statistic is screened: a\n"      \
     "quiet NaN is copied, a signalling one quieted with invalid operation.\n"            \
     CALLER_WORD FLAGS_NOTE
 #define NORMAL_NOTE                                                                      \
-    "By the power series of the integral of the density (at most 199 terms after the\n"  \
-    "first); |z| above about 14 and infinities give the limits 0 and 1 (infinities\n"   \
+    "Domain: every z.  By the power series of the integral of the density (at most\n"   \
+    "199 terms after the first); |z| above about 14 and infinities give the limits 0 and 1 (infinities\n"   \
     "with invalid).\n"                                                                   \
     "Accuracy: within 1.9e-18 absolute for |z| <= 10.  Both tails come from 0.5 plus\n"  \
     "the series, so a small tail has no relative accuracy (a tail of 0.00135 or more\n"  \
