@@ -190,8 +190,9 @@
     "integer; other orders give NaN with no flag), by Miller's backward recurrence\n"    \
     "(tenreal_" fn ").\n\n"                                                              \
     "Orders must be integers: a float order is refused by numpy's casting rules.\n"      \
-    "Domain: |x| < 2^31; beyond, infinities included: invalid, NaN.  Orders far above x overflow the\n"       \
-    "recurrence (overflow, invalid: NaN).  Time grows linearly with max(|n|, |x|).\n"
+    "Domain: |x| < 2^31; beyond, infinities included: invalid, NaN.  Orders far\n"     \
+    "above x overflow the recurrence (overflow, invalid: NaN).  Time grows linearly\n" \
+    "with max(|n|, |x|).\n"
 #define DOC_jn                                                                           \
     DOC_BESSEL("first kind", "jn")                                                       \
     "J_n(0) is 1 for n = 0, else 0.\n"                                                   \
@@ -205,14 +206,15 @@
     "Accuracy for orders 0 to 20 and 0 < x <= 50, as error over max(|Y|, half the\n"     \
     "envelope): 3.1e-18, growing with x as for jn.\n" NAN_RULE CALLER_WORD FLAGS_NOTE
 #define DIST_NOTE                                                                        \
-    "Domain: every statistic.  Degrees of freedom are int64 used as 32-bit integers (others give NaN with no\n"    \
-    "flag), passed to the formulas without checks.  The statistic is screened: a\n"      \
+    "Domain: every statistic.  Degrees of freedom are int64 used as 32-bit\n"          \
+    "integers (others give NaN with no flag), passed to the formulas without\n"        \
+    "checks.  The statistic is screened: a\n"                                          \
     "quiet NaN is copied, a signalling one quieted with invalid operation.\n"            \
     CALLER_WORD FLAGS_NOTE
 #define NORMAL_NOTE                                                                      \
     "Domain: every z.  By the power series of the integral of the density (at most\n"   \
-    "199 terms after the first); |z| above about 14 and infinities give the limits 0 and 1 (infinities\n"   \
-    "with invalid).\n"                                                                   \
+    "199 terms after the first); |z| above about 14 and infinities give the\n"         \
+    "limits 0 and 1 (infinities with invalid).\n"                                      \
     "Accuracy: within 1.9e-18 absolute for |z| <= 10.  Both tails come from 0.5 plus\n"  \
     "the series, so a small tail has no relative accuracy (a tail of 0.00135 or more\n"  \
     "is within 1.7e-16 relative).\n"

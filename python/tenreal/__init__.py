@@ -145,7 +145,7 @@ def to_text(x):
 
     x: a number or an array-like, cast to longdouble by numpy's rules (so the
     Python float 0.1 is the double nearest 0.1, widened exactly, and its text
-    shows all of it: '0.100000000000000005551').  A scalar gives a str, an
+    shows all of it: '0.10000000000000000555').  A scalar gives a str, an
     array a numpy str array of the same shape.  The style is that of %LG:
     plain notation for decimal exponents from -4 to below max(6, digits),
     else 'd.dddE+XX'; 'INF', '-INF', 'NAN', 'NAN(0x<payload>)',
@@ -174,6 +174,8 @@ def from_text(s):
     does.  Anything else (an empty text, trailing characters, a ',' point,
     characters outside ASCII) raises ValueError naming the text.
     """
+    if isinstance(s, (str, bytes)) and (b"\0" if isinstance(s, bytes) else "\0") in s:
+        raise ValueError(f"tenreal.from_text: not a number: {s!r}")
     a = _np.asarray(s)
     if a.dtype.kind not in "US":
         raise TypeError(f"tenreal.from_text expects str or bytes texts, not {a.dtype}")
