@@ -103,10 +103,9 @@ static void loop_g_g(char **args, npy_intp const *dims, npy_intp const *steps, v
     char *in = args[0], *out = args[1];
     fp_window w;
     fp_enter(&w, d->rc);
-    for (npy_intp i = 0; i < dims[0]; i++, in += steps[0], out += steps[1]) {
-        LOAD(x, in);
-        fn(&x, (Ext80 *)out);
-    }
+    /* the unary functions read their argument before they store */
+    for (npy_intp i = 0; i < dims[0]; i++, in += steps[0], out += steps[1])
+        fn((const Ext80 *)in, (Ext80 *)out);
     fp_leave(&w);
 }
 

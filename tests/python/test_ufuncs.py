@@ -251,3 +251,12 @@ def test_every_ufunc_is_documented():
     assert "no relative accuracy" in tenreal.ndtrc.__doc__
     import pydoc
     assert "FSIN" in pydoc.render_doc(tenreal.sin)
+
+
+@pytest.mark.parametrize("name", sorted(UNARY) + ["trunc"])
+def test_unary_in_place(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()) + 1)
+    x = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE)])
+    want = expected(name, bits(x))
+    assert getattr(tenreal, name)(x, out=x) is x
+    assert bits(x) == want
