@@ -87,7 +87,7 @@ static void raise_invalid(void) {
 
 /* ---- element-wise loops ---- */
 
-/* Inputs are copied before the call, so an output may be one of them. */
+/* Inputs copied before a call that may store before it has read them all. */
 #define LOAD(var, ptr) \
     Ext80 var;         \
     memcpy(&var, (ptr), sizeof(Ext80))
@@ -115,11 +115,9 @@ static void loop_gg_g(char **args, npy_intp const *dims, npy_intp const *steps, 
     char *in1 = args[0], *in2 = args[1], *out = args[2];
     fp_window w;
     fp_enter(&w, d->rc);
-    for (npy_intp i = 0; i < dims[0]; i++, in1 += steps[0], in2 += steps[1], out += steps[2]) {
-        LOAD(a, in1);
-        LOAD(b, in2);
-        fn(&a, &b, (Ext80 *)out);
-    }
+    /* the binary functions read both arguments before they store */
+    for (npy_intp i = 0; i < dims[0]; i++, in1 += steps[0], in2 += steps[1], out += steps[2])
+        fn((const Ext80 *)in1, (const Ext80 *)in2, (Ext80 *)out);
     fp_leave(&w);
 }
 

@@ -260,3 +260,16 @@ def test_unary_in_place(name):
     want = expected(name, bits(x))
     assert getattr(tenreal, name)(x, out=x) is x
     assert bits(x) == want
+
+
+@pytest.mark.parametrize("name", sorted(BINARY) + ["copysign", "remainder"])
+def test_binary_in_place(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()) + 2)
+    a = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE)])
+    b = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE[::-1])])
+    ufunc = getattr(tenreal, name)
+    want = bits(ufunc(a, b))
+    for which in (0, 1):
+        x, y = a.copy(), b.copy()
+        ufunc(x, y, out=(x, y)[which])
+        assert bits((x, y)[which]) == want, which
