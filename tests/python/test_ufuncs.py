@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import tenreal
-from conftest import (CLASS_TABLE, CW_DEFAULT, SMALL_TABLE, bits, from_bytes,
+from conftest import (CLASS_TABLE, SMALL_TABLE, bits, from_bytes,
                       random_bits, random_values, ref)
 
 UNARY = {
@@ -69,9 +69,10 @@ def oracle(name, *args):
     elif name == "copysign":
         lib.tenreal_copysign(_buf(args[1]), _buf(args[0]), out)
     elif name == "trunc":
-        lib.tenreal_loadcw(CW_DEFAULT | 0x0C00)
+        cw = lib.tenreal_storecw()
+        lib.tenreal_loadcw(cw | 0x0C00)
         lib.tenreal_eint(_buf(args[0]), out)
-        lib.tenreal_loadcw(CW_DEFAULT)
+        lib.tenreal_loadcw(cw)
     else:
         raise KeyError(name)
     flags = _status()
@@ -273,3 +274,16 @@ def test_binary_in_place(name):
         x, y = a.copy(), b.copy()
         ufunc(x, y, out=(x, y)[which])
         assert bits((x, y)[which]) == want, which
+
+
+@pytest.mark.parametrize("mode,bits_", [("down", 53), ("up", 24), ("zero", 64)])
+def test_loops_run_under_the_callers_rounding_and_precision(mode, bits_):
+    rng = np.random.default_rng(bits_)
+    x = bits(random_values(rng, 100, -20, 20)) + CLASS_TABLE
+    y = bits(random_values(rng, 100, -20, 20)) + CLASS_TABLE[::-1]
+    with tenreal.rounding(mode), tenreal.precision(bits_):
+        for name in sorted(UNARY) + ["trunc"]:
+            assert bits(getattr(tenreal, name)(from_bytes(x))) == expected(name, x), name
+        for name in sorted(BINARY):
+            got = getattr(tenreal, name)(from_bytes(x), from_bytes(y))
+            assert bits(got) == expected(name, x, y), name
