@@ -326,13 +326,15 @@ typedef struct {
 #define NAN_RULE \
     "A quiet NaN comes back unchanged, a signalling NaN quieted with invalid operation.\n"
 #define CALLER_WORD \
-    "Runs under the calling thread's x87 precision and rounding control.  Accuracy\n" \
-    "figures are the library's, at 64-bit precision, rounding to nearest.\n"
+    "Runs under the calling thread's x87 precision and rounding control.  The\n"      \
+    "accuracy figures are the library's own and those measured here, at 64-bit\n"     \
+    "precision, rounding to nearest.\n"
 
 #include "ufunc_docs.h"
 
 static ufunc_entry ufuncs[] = {
-#define UFUNC(name, kind, fn, rc, identity) {#name, kind, {F(fn), rc}, identity, DOC_##name, {0}, {0}},
+#define UFUNC(name, kind, fn, rc, identity) \
+    {#name, kind, {F(fn), rc}, identity, DOC_##name, {0}, {0}},
 #include "ufunc_list.h"
 #undef UFUNC
 };
@@ -378,8 +380,8 @@ static PyObject *bridge_unavailable(void) {
  * same shape holding the shortest round-trip texts. */
 static PyObject *to_text(PyObject *self, PyObject *arg) {
     (void)self;
-    PyArrayObject *a = (PyArrayObject *)PyArray_FROM_OTF(arg, NPY_LONGDOUBLE,
-                                                         NPY_ARRAY_C_CONTIGUOUS | NPY_ARRAY_ALIGNED);
+    PyArrayObject *a = (PyArrayObject *)PyArray_FROM_OTF(
+        arg, NPY_LONGDOUBLE, NPY_ARRAY_C_CONTIGUOUS | NPY_ARRAY_ALIGNED);
     if (!a)
         return NULL;
     npy_intp n = PyArray_SIZE(a);

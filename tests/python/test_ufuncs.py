@@ -169,7 +169,8 @@ def test_toolkit_random_values():
 def test_remainder_is_numpys_floor_remainder():
     rng = np.random.default_rng(5)
     a = np.concatenate([random_values(rng, 500, -100, 100), np.array([0, -0.0, 7, -7, 1, -1, 5])])
-    b = np.concatenate([random_values(rng, 500, -10, 10), np.array([3, 3, -2, 2, np.inf, -np.inf, 0])])
+    b = np.concatenate([random_values(rng, 500, -10, 10),
+                        np.array([3, 3, -2, 2, np.inf, -np.inf, 0])])
     a, b = a.astype(np.longdouble), b.astype(np.longdouble)
     got = tenreal.remainder(a, b)
     want = np.remainder(a, b)
