@@ -29,6 +29,7 @@
 #include <string.h>
 #include <xmmintrin.h>
 
+#include "numtext.h"
 #include "tenreal.h"
 
 typedef Ext80 *(TENREAL_CALL *fn_g_g)(const Ext80 *, Ext80 *);
@@ -440,7 +441,7 @@ static int read_text(const char *text, char *dst) {
     if (r < 0)
         return -1;
     /* overflow and underflow store the rounded value, as float() does */
-    if (r != 0 && r != 2 && r != 3)
+    if (r != NUMTEXT_OK && r != NUMTEXT_OVERFLOW && r != NUMTEXT_UNDERFLOW)
         return 1;
     while (is_space(*end))
         end++;
