@@ -2,6 +2,9 @@
 """to_text / from_text: round trips over every class, correctly rounded
 reading checked against mpmath, bad text, shapes and the locale."""
 import locale
+import os
+import shutil
+import subprocess
 from fractions import Fraction
 
 import mpmath
@@ -138,21 +141,36 @@ def test_ties_and_near_ties_round_to_nearest_even():
     assert bits(tenreal.from_text(texts)) == [nearest_ext(t) for t in texts]
 
 
-def test_reading_ignores_the_locale():
-    for name in ("de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"):
+def _comma_locale(tmp_path, monkeypatch):
+    """A locale whose decimal point is a comma: an installed one, else one
+    compiled into tmp_path from the system's locale sources."""
+    names = ("de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR")
+    for name in names:
         try:
-            saved = locale.setlocale(locale.LC_NUMERIC, name)
-            break
+            locale.setlocale(locale.LC_NUMERIC, name)
+            return name
         except locale.Error:
             continue
-    else:
-        pytest.skip("no locale with a decimal comma on this machine")
+    if shutil.which("localedef") and os.path.exists("/usr/share/i18n/locales/de_DE"):
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                        str(tmp_path / "de_DE.UTF-8")], check=False, capture_output=True)
+        monkeypatch.setenv("LOCPATH", str(tmp_path))
+        try:
+            locale.setlocale(locale.LC_NUMERIC, "de_DE.UTF-8")
+            return "de_DE.UTF-8"
+        except locale.Error:
+            pass
+    pytest.skip("no locale with a decimal comma on this machine")
+
+
+def test_reading_ignores_the_locale(tmp_path, monkeypatch):
+    _comma_locale(tmp_path, monkeypatch)
     try:
         assert locale.localeconv()["decimal_point"] == ","
+        assert locale.atof("1,5") == 1.5
         assert tenreal.from_text("1.5") == 1.5
         with pytest.raises(ValueError):
             tenreal.from_text("1,5")
         assert tenreal.to_text(1.5) == "1.5"
     finally:
         locale.setlocale(locale.LC_NUMERIC, "C")
-        del saved
