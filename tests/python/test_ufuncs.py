@@ -1,0 +1,290 @@
+# SPDX-License-Identifier: MIT
+"""Each ufunc against the library function it calls (through ctypes), bit for
+bit: a table of every class of value, random bit patterns, random values,
+strides, broadcasting, out= and where=."""
+import ctypes
+import zlib
+
+import numpy as np
+import pytest
+
+import tenreal
+from conftest import (CLASS_TABLE, SMALL_TABLE, bits, from_bytes,
+                      random_bits, random_values, ref)
+
+UNARY = {
+    "sin": "tenreal_sin", "cos": "tenreal_cos", "tan": "tenreal_tan",
+    "arcsin": "tenreal_asin", "arccos": "tenreal_acos", "arctan": "tenreal_atan",
+    "sinh": "tenreal_sinh", "cosh": "tenreal_cosh", "tanh": "tenreal_tanh",
+    "arcsinh": "tenreal_asinh", "arccosh": "tenreal_acosh", "arctanh": "tenreal_atanh",
+    "exp": "tenreal_exp", "exp2": "tenreal_pow2", "log": "tenreal_ln",
+    "log2": "tenreal_log2", "log10": "tenreal_log", "sqrt": "tenreal_sqrt",
+    "cbrt": "tenreal_cbrt", "floor": "tenreal_floor", "ceil": "tenreal_ceil",
+    "gamma": "tenreal_gamma", "ndtr": "tenreal_dist_normal_d",
+    "ndtrc": "tenreal_dist_normal_u",
+}
+BINARY = {
+    "arctan2": "tenreal_atan2", "power": "tenreal_pow", "hypot": "tenreal_hypot",
+    "fmod": "tenreal_efmod", "remainder_ieee": "tenreal_efmod_ieee",
+    "nextafter": "tenreal_nextafter",
+}
+ORDER_X = {"jn": "tenreal_jn", "yn": "tenreal_yn", "stdtr": "tenreal_dist_t_d",
+           "stdtrc": "tenreal_dist_t_u", "chdtr": "tenreal_dist_chi_d",
+           "chdtrc": "tenreal_dist_chi_u"}
+TWO_DF_X = {"fdtr": "tenreal_dist_f_d", "fdtrc": "tenreal_dist_f_u"}
+
+DEFAULT_NAN = bytes([0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F])
+
+
+def _buf(b):
+    return ctypes.create_string_buffer(bytes(b), 10)
+
+
+def _status():
+    return ref().tenreal_get_status() & 0x3F
+
+
+def oracle(name, *args):
+    """Result bytes and flags of the library call behind ufunc `name` for one
+    element (integers as Python ints, values as 10-byte patterns)."""
+    lib = ref()
+    out = ctypes.create_string_buffer(10)
+    lib.tenreal_clear87()
+    if name in UNARY:
+        getattr(lib, UNARY[name])(_buf(args[0]), out)
+    elif name in BINARY:
+        getattr(lib, BINARY[name])(_buf(args[0]), _buf(args[1]), out)
+    elif name in ORDER_X:
+        n, x = args
+        if -2**31 <= n < 2**31:
+            getattr(lib, ORDER_X[name])(ctypes.c_int32(n), _buf(x), out)
+        else:
+            out.raw = DEFAULT_NAN
+    elif name in TWO_DF_X:
+        m, n, x = args
+        if -2**31 <= m < 2**31 and -2**31 <= n < 2**31:
+            getattr(lib, TWO_DF_X[name])(ctypes.c_int32(m), ctypes.c_int32(n), _buf(x), out)
+        else:
+            out.raw = DEFAULT_NAN
+    elif name == "copysign":
+        lib.tenreal_copysign(_buf(args[1]), _buf(args[0]), out)
+    elif name == "trunc":
+        cw = lib.tenreal_storecw()
+        lib.tenreal_loadcw(cw | 0x0C00)
+        lib.tenreal_eint(_buf(args[0]), out)
+        lib.tenreal_loadcw(cw)
+    else:
+        raise KeyError(name)
+    flags = _status()
+    lib.tenreal_clear87()
+    return out.raw, flags
+
+
+def expected(name, *columns):
+    return [oracle(name, *row)[0] for row in zip(*columns)]
+
+
+@pytest.fixture(autouse=True)
+def quiet():
+    with np.errstate(all="ignore"):
+        yield
+
+
+@pytest.mark.parametrize("name", sorted(UNARY) + ["trunc"])
+def test_unary_every_class_bits_and_flags(name):
+    ufunc = getattr(tenreal, name)
+    for v in CLASS_TABLE:
+        want, want_flags = oracle(name, v)
+        tenreal.clear_flags()
+        got = ufunc(from_bytes([v]))
+        got_flags = int(tenreal.flags())
+        assert bits(got) == [want], (name, v.hex())
+        assert got_flags == want_flags, (name, v.hex())
+
+
+@pytest.mark.parametrize("name", sorted(BINARY) + ["copysign"])
+def test_binary_every_pair_of_classes(name):
+    x = from_bytes(CLASS_TABLE)
+    got = getattr(tenreal, name)(x[:, None], x[None, :])        # broadcasting
+    rows = [(a, b) for a in CLASS_TABLE for b in CLASS_TABLE]
+    assert bits(got) == [oracle(name, a, b)[0] for a, b in rows]
+
+
+@pytest.mark.parametrize("name", sorted(ORDER_X))
+def test_integer_argument_every_class(name):
+    orders = [0, 1, 2, 3, 5, 10, 25, -1, -2, -7, 2**31 - 1 if name in ("jn", "yn") else 30,
+              -2**31, 2**31, -2**40]
+    if name not in ("jn", "yn"):
+        orders = [o for o in orders if abs(o) < 2**31 - 1 or abs(o) >= 2**31]
+    rows = [(n, v) for n in orders for v in SMALL_TABLE
+            if not (abs(n) == 2**31 - 1)]
+    n = np.array([r[0] for r in rows], dtype=np.int64)
+    x = from_bytes([r[1] for r in rows])
+    got = getattr(tenreal, name)(n, x)
+    assert bits(got) == [oracle(name, *r)[0] for r in rows]
+
+
+@pytest.mark.parametrize("name", sorted(TWO_DF_X))
+def test_two_degrees_of_freedom_every_class(name):
+    dfs = [1, 2, 3, 4, 7, 12, 0, -3, 2**31]
+    rows = [(m, n, v) for m in dfs for n in dfs for v in CLASS_TABLE[::3]]
+    m = np.array([r[0] for r in rows], dtype=np.int64)
+    n = np.array([r[1] for r in rows], dtype=np.int64)
+    x = from_bytes([r[2] for r in rows])
+    assert bits(getattr(tenreal, name)(m, n, x)) == [oracle(name, *r)[0] for r in rows]
+
+
+@pytest.mark.parametrize("name", sorted(UNARY) + ["trunc"])
+def test_unary_random_bits_and_values(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()))
+    patterns = random_bits(rng, 400)
+    values = bits(random_values(rng, 400, -30, 30)) + bits(random_values(rng, 200, -1, 1))
+    if name == "gamma":
+        values += bits(random_values(rng, 200, 0, 1700))
+    got = getattr(tenreal, name)(from_bytes(patterns + values))
+    assert bits(got) == expected(name, patterns + values)
+
+
+@pytest.mark.parametrize("name", sorted(BINARY) + ["copysign"])
+def test_binary_random_bits_and_values(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()))
+    a = random_bits(rng, 300) + bits(random_values(rng, 300, -50, 50))
+    b = random_bits(rng, 300) + bits(random_values(rng, 300, -50, 50))
+    got = getattr(tenreal, name)(from_bytes(a), from_bytes(b))
+    assert bits(got) == expected(name, a, b)
+
+
+def test_toolkit_random_values():
+    rng = np.random.default_rng(16)
+    x = random_values(rng, 300, -40, 40)
+    n = rng.integers(-10, 30, 300)
+    for name in ORDER_X:
+        assert bits(getattr(tenreal, name)(n, x)) == expected(name, n.tolist(), bits(x)), name
+    m = rng.integers(1, 15, 300)
+    for name in TWO_DF_X:
+        assert bits(getattr(tenreal, name)(m, n, x)) == \
+            expected(name, m.tolist(), n.tolist(), bits(x)), name
+
+
+def test_remainder_is_numpys_floor_remainder():
+    rng = np.random.default_rng(5)
+    a = np.concatenate([random_values(rng, 500, -100, 100), np.array([0, -0.0, 7, -7, 1, -1, 5])])
+    b = np.concatenate([random_values(rng, 500, -10, 10),
+                        np.array([3, 3, -2, 2, np.inf, -np.inf, 0])])
+    a, b = a.astype(np.longdouble), b.astype(np.longdouble)
+    got = tenreal.remainder(a, b)
+    want = np.remainder(a, b)
+    finite = ~np.isnan(want)
+    assert bits(got[finite]) == bits(want[finite])
+    assert np.isnan(got[~finite]).all()
+    # the sign of the divisor, a zero remainder included
+    assert bits(tenreal.remainder(np.longdouble(6), np.longdouble(-3))) == \
+        bits(np.longdouble(-0.0))
+
+
+def test_strides_and_out():
+    rng = np.random.default_rng(3)
+    base = random_values(rng, 3000, -5, 5)
+    x = base[::3]
+    out_base = np.full(2 * x.size, 7, dtype=np.longdouble)
+    out = out_base[::-2]
+    r = tenreal.sin(x, out=out)
+    assert r is out
+    assert bits(out) == expected("sin", bits(x))
+    assert (out_base[-2::-2] == 7).all()
+    # 2-D, transposed and sliced
+    m = base[:2400].reshape(40, 60).T[::2, 1::3]
+    assert bits(tenreal.exp(m)) == expected("exp", bits(m))
+    # in place, the output being the first input
+    y = base.copy()
+    want = expected("power", bits(y), bits(base[::-1]))
+    tenreal.power(y, base[::-1], out=y)
+    assert bits(y) == want
+
+
+def test_where_keeps_the_output_elsewhere():
+    x = np.linspace(-2, 2, 9, dtype=np.longdouble)
+    mask = np.array([True, False] * 4 + [True])
+    out = np.full_like(x, 42)
+    tenreal.arctan(x, out=out, where=mask)
+    assert bits(out[mask]) == expected("arctan", bits(x[mask]))
+    assert (out[~mask] == 42).all()
+
+
+def test_reduce_accumulate_and_outer():
+    x = np.array([3, 4, 12, 84], dtype=np.longdouble)
+    running = [bits(x[0])[0]]
+    for v in bits(x[1:]):
+        running.append(oracle("hypot", running[-1], v)[0])
+    assert bits(tenreal.hypot.accumulate(x)) == running
+    assert bits(tenreal.hypot.reduce(x)) == running[-1:]
+    assert tenreal.hypot.reduce(np.array([], dtype=np.longdouble)) == 0     # identity 0
+    o = tenreal.power.outer(x[:2], x[:3])
+    assert o.shape == (2, 3)
+    assert bits(o) == expected("power", [b for b in bits(x[:2]) for _ in range(3)],
+                               bits(x[:3]) * 2)
+
+
+def test_other_dtypes_are_cast_to_longdouble():
+    d = np.array([0.5, 1.25, -3.0, 1e-310])
+    for arg in (d, d.astype(np.float32), [0.5, 2], np.arange(5), np.arange(5, dtype=np.uint64)):
+        r = tenreal.sqrt(arg)
+        assert r.dtype == np.longdouble
+        assert bits(r) == bits(tenreal.sqrt(np.asarray(arg).astype(np.longdouble)))
+    s = tenreal.sin(1.0)
+    assert type(s) is np.longdouble and bits(s) == expected("sin", bits(np.longdouble(1)))
+    # integer arguments of the toolkit: any integer dtype, not floats
+    assert tenreal.jn(np.int8(2), 1.5) == tenreal.jn(2, np.longdouble(1.5))
+    with pytest.raises(TypeError):
+        tenreal.jn(2.0, 1.5)
+    # results may go to another float dtype by numpy's casting rules
+    out = np.empty(4)
+    tenreal.sqrt(np.arange(4), out=out)
+    assert out.tolist() == [0, 1, np.sqrt(2), np.sqrt(3)]
+
+
+def test_every_ufunc_is_documented():
+    names = list(UNARY) + list(BINARY) + list(ORDER_X) + list(TWO_DF_X) + \
+        ["trunc", "copysign", "remainder"]
+    for name in names:
+        doc = getattr(tenreal, name).__doc__
+        assert "tenreal_" in doc or name == "remainder", name
+        assert "Accuracy" in doc and "Domain" in doc or name in ("copysign", "nextafter"), name
+    assert "no relative accuracy" in tenreal.ndtrc.__doc__
+    import pydoc
+    assert "FSIN" in pydoc.render_doc(tenreal.sin)
+
+
+@pytest.mark.parametrize("name", sorted(UNARY) + ["trunc"])
+def test_unary_in_place(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()) + 1)
+    x = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE)])
+    want = expected(name, bits(x))
+    assert getattr(tenreal, name)(x, out=x) is x
+    assert bits(x) == want
+
+
+@pytest.mark.parametrize("name", sorted(BINARY) + ["copysign", "remainder"])
+def test_binary_in_place(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()) + 2)
+    a = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE)])
+    b = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE[::-1])])
+    ufunc = getattr(tenreal, name)
+    want = bits(ufunc(a, b))
+    for which in (0, 1):
+        x, y = a.copy(), b.copy()
+        ufunc(x, y, out=(x, y)[which])
+        assert bits((x, y)[which]) == want, which
+
+
+@pytest.mark.parametrize("mode,bits_", [("down", 53), ("up", 24), ("zero", 64)])
+def test_loops_run_under_the_callers_rounding_and_precision(mode, bits_):
+    rng = np.random.default_rng(bits_)
+    x = bits(random_values(rng, 100, -20, 20)) + CLASS_TABLE
+    y = bits(random_values(rng, 100, -20, 20)) + CLASS_TABLE[::-1]
+    with tenreal.rounding(mode), tenreal.precision(bits_):
+        for name in sorted(UNARY) + ["trunc"]:
+            assert bits(getattr(tenreal, name)(from_bytes(x))) == expected(name, x), name
+        for name in sorted(BINARY):
+            got = getattr(tenreal, name)(from_bytes(x), from_bytes(y))
+            assert bits(got) == expected(name, x, y), name
