@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The decimal reader's fast path.
 //
-// A text of at most 38 significant digits (trailing zeros aside) is an integer D < 2^127 times
-// 10^E.  With 10^E approximated from below by a 128-bit P x 2^b (error under
-// 3 units of P's last bit), the top 128 bits of D x P bound the exact
-// product from below, and the exact product lies less than 4 units of their
-// last bit above that bound (8 after normalising).  When the 64 bits below
-// the significand are not within that distance below or at the halfway
-// point, every quantity between the two bounds rounds to the same value as
-// the exact product: the result is the one exact arithmetic gives.  The
-// other cases (a few in 10^18 of random texts, and the texts that really are
-// halfway), longer digit strings and results below the normal range go to
-// the exact reader.
+// A text of at most 38 significant digits (trailing zeros aside) is an
+// integer D < 2^127 times 10^E.  With 10^E approximated from below by a
+// 128-bit P x 2^b (error under 3 units of P's last bit), the top 128 bits of
+// D x P bound the exact product from below, and the exact product lies less
+// than 4 units of their last bit above that bound (8 after normalising).
+// When the 64 bits below the significand are not within that distance below
+// or at the halfway point, every quantity between the two bounds rounds to
+// the same value as the exact product: the bits and the result code are the
+// ones exact arithmetic gives.  The other cases (about one random text in
+// 2^61, and the texts that are exactly halfway, as integers of 65
+// significant bits such as "278135278258E12" are), longer digit strings and
+// results below the normal range go to the exact reader.
+//
+// Measured on an Intel Xeon (texts of 21 significant digits, one core): about
+// 55 ns a text near 1 and over the whole exponent range, where the exact
+// reader takes 150 ns near 1 and 1.4 us over the whole range.
 #include "fastread.h"
 
 #include "bignum.h"
@@ -49,9 +54,7 @@ constexpr int64_t floor_log2_pow10(int q) {
 
 inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 
-}  // namespace
-
-U128 pow10_128(int q, int *b) {
+[[gnu::always_inline]] inline U128 scaled_pow10(int q, int *b) {
     const int i = q - kPow10First;
     const int j = i / kPow10Step, r = i % kPow10Step;
     const U128 t = {kPow10[j][0], kPow10[j][1]};
@@ -69,6 +72,10 @@ U128 pow10_128(int q, int *b) {
     return {(w2 << (64 - shift)) | (w1 >> shift), (w1 << (64 - shift)) | (w0 >> shift)};
 }
 
+}  // namespace
+
+U128 pow10_128(int q, int *b) { return scaled_pow10(q, b); }
+
 const char *fast_decimal(const char *p, bool neg, void *dst, int32_t *rc) {
     // The first 19 significant digits in a, the next ones (up to 19) in c;
     // zeros after those only scale the value.
@@ -77,18 +84,12 @@ const char *fast_decimal(const char *p, bool neg, void *dst, int32_t *rc) {
     int64_t dropped = 0;
     const char *s = p;
     auto take = [&]() {
-        for (unsigned v; (v = digit_value(*s)) <= 9; ++s) {
-            if (n < 19) {
-                a = a * 10 + v;
-                ++n;
-            } else if (n < kMaxFastDigits) {
-                c = c * 10 + v;
-                ++n;
-            } else if (v == 0) {
-                ++dropped;
-            } else {
-                return false;
-            }
+        unsigned v;
+        for (; n < 19 && (v = digit_value(*s)) <= 9; ++n, ++s) a = a * 10 + v;
+        for (; n < kMaxFastDigits && (v = digit_value(*s)) <= 9; ++n, ++s) c = c * 10 + v;
+        for (; (v = digit_value(*s)) <= 9; ++s) {
+            if (v) return false;
+            ++dropped;
         }
         return true;
     };
@@ -147,7 +148,7 @@ const char *fast_decimal(const char *p, bool neg, void *dst, int32_t *rc) {
     }
 
     int b;
-    const U128 P = pow10_128(static_cast<int>(e10), &b);
+    const U128 P = scaled_pow10(static_cast<int>(e10), &b);
     // w3:w2 = the top 128 bits of the 256-bit D1:D0 x P, at least 2^126.
     const U128 hh = mul64(D1, P.hi), hl = mul64(D1, P.lo);
     uint64_t w1 = hl.lo, w2 = hh.lo + hl.hi, w3 = hh.hi + (w2 < hl.hi);
