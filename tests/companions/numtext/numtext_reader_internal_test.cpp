@@ -21,7 +21,6 @@
 
 #include "fastread.h"
 #include "fpu_test.h"
-#include "numtext.h"
 #include "pow10_table.h"
 
 namespace {
@@ -162,7 +161,7 @@ std::string random_digits(std::mt19937_64 &rng, int n) {
     std::string s(static_cast<size_t>(n), '0');
     s[0] = static_cast<char>('1' + rng() % 9);
     for (int i = 1; i < n; ++i) s[static_cast<size_t>(i)] = static_cast<char>('0' + rng() % 10);
-    if (rng() % 4 == 0) s.back() = '0';  // exact zeros at the end are common in real texts
+    if (n > 1 && rng() % 4 == 0) s.back() = '0';  // zeros at the end are common in real texts
     return s;
 }
 
