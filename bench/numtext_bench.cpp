@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fastread.h"
 #include "numtext.h"
 
 namespace {
@@ -113,5 +114,83 @@ BENCHMARK(BM_numtext_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_numtext_ldtoa_f_Le)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_Le)->Arg(0)->Arg(1);
+
+// ---- the reader: fast path, exact path, the C library ----
+// 100,000 texts "%.21LG" of random values (up to 21 significant digits), read
+// in turn: one set over the whole exponent range, one with binary exponents
+// within 80 of 1.
+
+namespace {
+
+struct TextPool {
+    std::string chars;          // the texts, each ended by its zero
+    std::vector<size_t> start;  // where each begins
+};
+
+TextPool make_pool(bool full_range) {
+    TextPool p;
+    std::mt19937_64 rng(full_range ? 12 : 11);
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t sig = rng() | (1ull << 63);
+        const uint16_t exp = full_range ? static_cast<uint16_t>(1 + rng() % 0x7FFE)
+                                        : static_cast<uint16_t>(0x3FFF - 80 + rng() % 161);
+        const uint16_t se = static_cast<uint16_t>(exp | ((rng() & 1) ? 0x8000 : 0));
+        long double v = 0;
+        std::memcpy(&v, &sig, 8);
+        std::memcpy(reinterpret_cast<char *>(&v) + 8, &se, 2);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.21LG", v);
+        p.start.push_back(p.chars.size());
+        p.chars.append(buf, std::strlen(buf) + 1);
+    }
+    return p;
+}
+
+const TextPool &pool(bool full_range) {
+    static const TextPool moderate = make_pool(false), whole = make_pool(true);
+    return full_range ? whole : moderate;
+}
+
+template <typename Read>
+void read_pool(benchmark::State &state, Read read) {
+    const TextPool &p = pool(state.range(0) != 0);
+    const char *chars = p.chars.data();
+    const size_t count = p.start.size();
+    size_t i = 0;
+    for (auto _ : state) {
+        read(chars + p.start[i]);
+        if (++i == count) i = 0;
+    }
+}
+
+void BM_reader_fast(benchmark::State &state) {
+    unsigned char dst[10];
+    read_pool(state, [&](const char *t) {
+        numtext::read_number(t, nullptr, dst, true);
+        benchmark::DoNotOptimize(dst);
+    });
+}
+
+void BM_reader_exact(benchmark::State &state) {
+    unsigned char dst[10];
+    read_pool(state, [&](const char *t) {
+        numtext::read_number(t, nullptr, dst, false);
+        benchmark::DoNotOptimize(dst);
+    });
+}
+
+void BM_reader_strtold(benchmark::State &state) {
+    read_pool(state, [](const char *t) {
+        long double v = std::strtold(t, nullptr);
+        benchmark::DoNotOptimize(v);
+    });
+}
+
+}  // namespace
+
+// Argument 0: binary exponents within 80 of 1; argument 1: the whole range.
+BENCHMARK(BM_reader_fast)->Arg(0)->Arg(1);
+BENCHMARK(BM_reader_exact)->Arg(0)->Arg(1);
+BENCHMARK(BM_reader_strtold)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -4,9 +4,12 @@
 // The digits become an exact integer D and a power of ten: a short mantissa
 // with a small exponent takes a 128-bit product or quotient, everything else
 // the long arithmetic of bignum.h.  Either way the result is the top 128 bits
-// of an exact binary quantity and a sticky bit, rounded once.
+// of an exact binary quantity and a sticky bit, rounded once.  Before that,
+// the fast path of fastread.cpp answers most decimal texts of up to 38
+// significant digits with the same bits.
 #include "bignum.h"
 #include "ext.h"
+#include "fastread.h"
 #include "numtext.h"
 
 namespace numtext {
@@ -19,8 +22,6 @@ constexpr int kMaxDigits = 11600;
 // Bignum capacity: 5^(kMaxDigits + 4953) and the shifted dividend fit.
 constexpr int kLimbs = 1250;
 using Wide = Big<kLimbs>;
-
-constexpr int kExpLimit = 100000000;  // exponents saturate here
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -292,11 +293,8 @@ bool is_nchar(char c) {
 }
 
 }  // namespace
-}  // namespace numtext
 
-using namespace numtext;
-
-extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_strtold(const char *text, char **end, void *dst) {
+int32_t read_number(const char *text, char **end, void *dst, bool fast) {
     if (!text || !dst) return NUMTEXT_BAD_ARGUMENT;
     const char *p = text;
     while (is_space(*p)) ++p;
@@ -332,6 +330,8 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_strtold(const char *text,
                (hex_value(p[2]) >= 0 || (p[2] == '.' && hex_value(p[3]) >= 0))) {
         p += 2;
         rc = convert_hex(p, neg, dst);
+    } else if (const char *after = fast ? fast_decimal(p, neg, dst, &rc) : nullptr) {
+        p = after;
     } else {
         Decimal d;
         bool point = false, any = false;
@@ -379,6 +379,14 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_strtold(const char *text,
     }
     if (end) *end = const_cast<char *>(p);
     return rc;
+}
+
+}  // namespace numtext
+
+using namespace numtext;
+
+extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_strtold(const char *text, char **end, void *dst) {
+    return read_number(text, end, dst, true);
 }
 
 extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_verinfo(void) { return 0x00010000; }

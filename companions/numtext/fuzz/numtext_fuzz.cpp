@@ -2,11 +2,13 @@
 // libFuzzer target for the two functions that take outside text: the reader
 // and the checked formatter.  Every buffer is allocated at its exact size, so
 // the address sanitizer sees any read or write beyond it.  Also checks that
-// the shortest text of every value reads back to the same bits.
+// the shortest text of every value reads back to the same bits, and that the
+// reader's fast path agrees with its exact arithmetic.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "fastread.h"
 #include "numtext.h"
 
 namespace {
@@ -30,6 +32,12 @@ void fuzz_strtold(const uint8_t *data, size_t size) {
     char *end = nullptr;
     const int32_t rc = ___numtext_strtold(text, &end, dst);
     check(rc >= NUMTEXT_OK && rc <= NUMTEXT_UNDERFLOW);
+    // The exact arithmetic alone gives the same bits, result and end.
+    unsigned char exact[10];
+    std::memset(exact, 0xA5, 10);
+    char *exact_end = nullptr;
+    check(numtext::read_number(text, &exact_end, exact, false) == rc);
+    check(exact_end == end && std::memcmp(exact, dst, 10) == 0);
     check(end >= text && end <= text + len);
     if (rc == NUMTEXT_NO_NUMBER) {
         check(end == text);
