@@ -433,8 +433,12 @@ TEST_F(Numtext, SyntaxRangeAndSpecialSpellings) {
         {"1e5000", NUMTEXT_OVERFLOW, 6, tt::pos_inf()},
         {"-1e5000", NUMTEXT_OVERFLOW, 7, tt::neg_inf()},
         {"0x1p16384", NUMTEXT_OVERFLOW, 9, tt::pos_inf()},
-        // Half a unit above the largest finite value rounds up (its last bit is odd).
+        // 2^16384, the first power of two beyond the range.
         {"1.18973149535723176508575932662800702e4932", NUMTEXT_OVERFLOW, 42, tt::pos_inf()},
+        // Just above and just below the midpoint between the largest finite
+        // value and 2^16384 (1.18973149535723176505351158982948866797e4932).
+        {"1.189731495357231765053511589829488668e4932", NUMTEXT_OVERFLOW, 43, tt::pos_inf()},
+        {"1.189731495357231765053511589829488667e4932", NUMTEXT_OK, 43, kMax},
         {"1.18973149535723176502e4932", NUMTEXT_OK, 27, kMax},
         {"1e-5000", NUMTEXT_UNDERFLOW, 7, tt::pos_zero()},
         {"-1e-5000", NUMTEXT_UNDERFLOW, 8, tt::neg_zero()},
