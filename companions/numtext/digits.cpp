@@ -9,6 +9,7 @@
 #include "digits.h"
 
 #include "bignum.h"
+#include "shortest.h"
 
 namespace numtext {
 namespace {
@@ -139,7 +140,7 @@ void shortest_digits_128(uint64_t f, const Scaled &c, bool unequal, int kk, char
 
 }  // namespace
 
-void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
+void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
     int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
     const Scaled c = scaled(e, unequal, kk);
 #if defined(__SIZEOF_INT128__)
@@ -254,7 +255,7 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
     *k = kk;
 }
 
-void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
     // r / s = f 2^e / 10^k, without the powers of two they share.
     int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
     const int r2 = e + (kk < 0 ? -kk : 0), s2 = kk > 0 ? kk : 0;
@@ -297,6 +298,15 @@ void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int
     }
     *n = len;
     *k = kk;
+}
+
+void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
+    if (!shortest_digits_fast(f, e, unequal, out, n, k)) shortest_digits_exact(f, e, unequal, out, n, k);
+}
+
+void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+    if (significant && count <= kMaxFastDigits && fixed_digits_fast(f, e, count, out, n, k)) return;
+    fixed_digits_exact(f, e, significant, count, out, n, k);
 }
 
 }  // namespace numtext

@@ -19,4 +19,9 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
 constexpr int kMaxFixedDigits = 11600;
 void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k);
 
+// The same by exact long arithmetic, for every input: the paths behind the
+// fast ones of shortest.h, which take the common cases.
+void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
+void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k);
+
 }  // namespace numtext

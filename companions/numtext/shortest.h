@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Decimal digits from a 128-bit power of five: the fast paths in front of the
+// exact ones of digits.h, with the same results.
+#pragma once
+
+#include <cstdint>
+
+namespace numtext {
+
+// As shortest_digits, for f x 2^e with f >= 1.  Returns false, leaving the
+// outputs unspecified, when a 128-bit power cannot decide the digits (a
+// scaled boundary or the value falls within the power's error of an integer
+// or a half); the exact path then has to answer.
+bool shortest_digits_fast(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
+
+// As fixed_digits with significant = true, for 1 <= count <= kMaxFastDigits;
+// false when the rounding cannot be decided (as above).  The digits are the
+// same value (n may differ: digits past n read as zeros either way).
+constexpr int kMaxFastDigits = 22;
+bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k);
+
+// Writes v in decimal, without leading zeros, and returns the digit count
+// (v == 0 writes nothing).  out needs 20 bytes.
+int write_decimal(uint64_t v, char *out);
+
+}  // namespace numtext
