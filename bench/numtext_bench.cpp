@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "digits.h"
 #include "numtext.h"
+#include "shortest.h"
 
 namespace {
 
@@ -54,6 +56,42 @@ void BM_numtext_ldtoa(benchmark::State &state) {
         benchmark::DoNotOptimize(buf);
     }
 }
+
+// The digit generation alone: the fast path with its fallback, and the exact
+// long-arithmetic path that the writer used before.
+template <bool Exact>
+void shortest_digits_only(benchmark::State &state) {
+    const Set &s = set(state.range(0) != 0);
+    struct Input {
+        uint64_t f;
+        int e;
+        bool unequal;
+    };
+    std::vector<Input> in;
+    for (long double v : s.values) {
+        uint64_t sig;
+        uint16_t se;
+        std::memcpy(&sig, &v, 8);
+        std::memcpy(&se, reinterpret_cast<const char *>(&v) + 8, 2);
+        const int be = se & 0x7FFF;
+        in.push_back({sig, be - 16383 - 63, sig == (1ull << 63) && be > 1});
+    }
+    char buf[24];
+    int n, k;
+    size_t i = 0;
+    for (auto _ : state) {
+        const Input &x = in[i++ & 1023];
+        if (Exact)
+            numtext::shortest_digits_exact(x.f, x.e, x.unequal, buf, &n, &k);
+        else
+            numtext::shortest_digits(x.f, x.e, x.unequal, buf, &n, &k);
+        benchmark::DoNotOptimize(buf);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_shortest_digits(benchmark::State &state) { shortest_digits_only<false>(state); }
+void BM_shortest_digits_exact(benchmark::State &state) { shortest_digits_only<true>(state); }
 
 void BM_snprintf_21LG(benchmark::State &state) {
     const Set &s = set(state.range(0) != 0);
@@ -108,6 +146,8 @@ void BM_snprintf_Le(benchmark::State &state) {
 
 // Argument 0: magnitudes around 1; argument 1: the whole exponent range.
 BENCHMARK(BM_numtext_ldtoa)->Arg(0)->Arg(1);
+BENCHMARK(BM_shortest_digits)->Arg(0)->Arg(1);
+BENCHMARK(BM_shortest_digits_exact)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_21LG)->Arg(0)->Arg(1);
 BENCHMARK(BM_numtext_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_strtold)->Arg(0)->Arg(1);

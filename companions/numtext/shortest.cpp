@@ -23,6 +23,8 @@
 
 #include <cstring>
 
+#include "digits.h"
+
 #include "pow5_table.h"
 
 namespace numtext {
@@ -533,6 +535,56 @@ bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) 
         return quantity(x).f;
     };
     return round_digits(quantity(x), kk, count, exact_next, out, n, k);
+}
+
+int shortest_text(bool neg, uint64_t f, int e, bool unequal, char *out) {
+    char d[24];
+    int n, k;
+    if (!shortest_digits_fast(f, e, unequal, d, &n, &k)) shortest_digits_exact(f, e, unequal, d, &n, &k);
+    char *p = out;
+    if (neg) *p++ = '-';
+    const int x = k - 1;
+    if (x >= -4 && x < (n > 6 ? n : 6)) {
+        if (k <= 0) {  // 0.000ddd
+            std::memcpy(p, "0.0000", static_cast<size_t>(2 - k));
+            p += 2 - k;
+            std::memcpy(p, d, static_cast<size_t>(n));
+            p += n;
+        } else if (n <= k) {  // ddd000
+            std::memcpy(p, d, static_cast<size_t>(n));
+            std::memset(p + n, '0', static_cast<size_t>(k - n));
+            p += k;
+        } else {  // ddd.ddd
+            std::memcpy(p, d, static_cast<size_t>(k));
+            p[k] = '.';
+            std::memcpy(p + k + 1, d + k, static_cast<size_t>(n - k));
+            p += n + 1;
+        }
+    } else {  // d.dddE+XX
+        *p++ = d[0];
+        if (n > 1) {
+            *p = '.';
+            std::memcpy(p + 1, d + 1, static_cast<size_t>(n - 1));
+            p += n;
+        }
+        *p++ = 'E';
+        *p++ = x < 0 ? '-' : '+';
+        const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x);
+        if (ax < 100) {
+            std::memcpy(p, kPairs + 2 * ax, 2);
+            p += 2;
+        } else if (ax < 1000) {
+            *p++ = static_cast<char>('0' + ax / 100);
+            std::memcpy(p, kPairs + 2 * (ax % 100), 2);
+            p += 2;
+        } else {
+            std::memcpy(p, kPairs + 2 * (ax / 100), 2);
+            std::memcpy(p + 2, kPairs + 2 * (ax % 100), 2);
+            p += 4;
+        }
+    }
+    *p = '\0';
+    return static_cast<int>(p - out);
 }
 
 }  // namespace numtext

@@ -19,6 +19,15 @@ bool shortest_digits_fast(uint64_t f, int e, bool unequal, char *out, int *n, in
 constexpr int kMaxFastDigits = 22;
 bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k);
 
+// The text of ___numtext_ldtoa for the finite non-zero value (-1)^neg f 2^e
+// (unequal as for shortest_digits): at most 31 characters and a terminator
+// in out; returns the length.
+int shortest_text(bool neg, uint64_t f, int e, bool unequal, char *out);
+
+// The same text from the exact digits, laid out one character at a time as
+// the writer did before its fast path: the reference of the tests.
+int shortest_text_exact(bool neg, uint64_t f, int e, bool unequal, char *out);
+
 // Writes v in decimal, without leading zeros, and returns the digit count
 // (v == 0 writes nothing).  out needs 20 bytes.
 int write_decimal(uint64_t v, char *out);

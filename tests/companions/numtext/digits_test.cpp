@@ -13,6 +13,7 @@
 
 #include "digits.h"
 #include "fpu_test.h"
+#include "numtext.h"
 #include "shortest.h"
 
 namespace {
@@ -55,24 +56,29 @@ struct Tally {
     long compared = 0, fallbacks = 0;
 };
 
-// Shortest digits: the fast path, when it answers, and the dispatcher agree
-// with the exact path.
+// Shortest digits: the fast path, when it answers, agrees with the exact
+// path, and the text of ___numtext_ldtoa is byte for byte the one the exact
+// digits and the old layout give.
 void check_shortest(uint16_t se, uint64_t sig, Tally *t) {
+    unsigned char bytes[10];
+    std::memcpy(bytes, &sig, 8);
+    std::memcpy(bytes + 8, &se, 2);
+    char text[40];
+    ASSERT_EQ(___numtext_ldtoa(bytes, text), NUMTEXT_OK);
     Finite v;
     if (!finite(se, sig, &v)) return;
-    char a[24], b[24], c[24];
-    int na, ka, nb, kb, nc, kc;
+    char a[24], b[24], want[40];
+    int na, ka, nb, kb;
     shortest_digits_exact(v.f, v.e, v.unequal, a, &na, &ka);
-    const std::string want(a, static_cast<size_t>(na));
     if (shortest_digits_fast(v.f, v.e, v.unequal, b, &nb, &kb)) {
         ASSERT_EQ(std::string(b, static_cast<size_t>(nb)) + "e" + std::to_string(kb),
-                  want + "e" + std::to_string(ka))
+                  std::string(a, static_cast<size_t>(na)) + "e" + std::to_string(ka))
             << std::hex << se << " " << sig;
     } else {
         ++t->fallbacks;
     }
-    shortest_digits(v.f, v.e, v.unequal, c, &nc, &kc);
-    ASSERT_EQ(std::string(c, static_cast<size_t>(nc)) + "e" + std::to_string(kc), want + "e" + std::to_string(ka));
+    shortest_text_exact((se & 0x8000) != 0, v.f, v.e, v.unequal, want);
+    ASSERT_STREQ(text, want) << std::hex << se << " " << sig;
     ++t->compared;
 }
 
