@@ -182,6 +182,13 @@ inline Scaled split(const U256 &p, int r) {
             (p.w[1] << (64 - r)) | (p.w[0] >> r), (p.w[0] << (64 - r)) != 0};
 }
 
+// Ten times a split product, the bits below the 128 of the fraction left out.
+inline Scaled times10(const Scaled &s) {
+    const U128 a = mul64(s.flo, 10), b = mul64(s.fhi, 10);
+    const uint64_t hi = b.lo + a.hi;
+    return {s.i * 10 + b.hi + (hi < a.hi ? 1 : 0), hi, a.lo, s.sticky};
+}
+
 // Where the fraction lies.  An approximate product (from an inexact G) is
 // within wh x 2^64 units of 2^-128 of the true one on either side (the upper
 // side allows for the bits dropped below the 128).
@@ -474,10 +481,18 @@ bool shortest_digits_fast(uint64_t c, int q, bool unequal, char *out, int *n, in
     // With m < 2^66 the error is below 3 m units of 2^-(128 + r): under
     // 8 x 2^64 units of 2^-128 in the fraction, and ten times that at the
     // next digit.
+    Scaled sy[3];
     Quantity y[3];
-    for (int i = 0; i < 3; ++i) y[i] = quantity(split(p[i], r), g.exact, 8);
+    for (int i = 0; i < 3; ++i) {
+        sy[i] = split(p[i], r);
+        y[i] = quantity(sy[i], g.exact, 8);
+    }
     auto tens = [&](Quantity z[3]) {
-        for (int i = 0; i < 3; ++i) z[i] = quantity(split(times10(p[i]), r), g.exact, 128);
+        for (int i = 0; i < 3; ++i) {
+            // Ten times the split product, unless exact bits below it would carry in.
+            const Scaled sz = g.exact && sy[i].sticky ? split(times10(p[i]), r) : times10(sy[i]);
+            z[i] = quantity(sz, g.exact, 128);
+        }
     };
     if (choose_shortest(y, inclusive, kk, tens, out, n, k)) return true;
     if (kk < 1 || kk > 27) return false;
@@ -516,10 +531,9 @@ bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) 
     uint64_t wh = 2;
     auto next = [&](int *digit) {
         if (g.exact && y.sticky) return Frac::Unsure;  // bits below the fraction's 128 would count
-        const U128 a = mul64(y.flo, 10), b = mul64(y.fhi, 10);
-        y.flo = a.lo;
-        y.fhi = b.lo + a.hi;
-        *digit = static_cast<int>(b.hi + (y.fhi < a.hi ? 1 : 0));
+        const Scaled t = times10(y);
+        *digit = static_cast<int>(t.i - y.i * 10);
+        y = t;
         wh *= 10;
         return classify(y, g.exact, wh);
     };
