@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // numtext's conversions beside the C library's on the same values: the
-// shortest text against "%.21LG" (21 digits always read back), and reading
-// those texts back.  Two sets: magnitudes around 1 (2^-80 .. 2^80), and the
-// whole exponent range.
+// shortest text (and the exact writer it replaced) against "%.21LG" (21
+// digits always read back), "%.20Le", and reading the texts back.  Two
+// sets: magnitudes around 1 (2^-80 .. 2^80), and the whole exponent range.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,41 +57,64 @@ void BM_numtext_ldtoa(benchmark::State &state) {
     }
 }
 
-// The digit generation alone: the fast path with its fallback, and the exact
-// long-arithmetic path that the writer used before.
-template <bool Exact>
-void shortest_digits_only(benchmark::State &state) {
-    const Set &s = set(state.range(0) != 0);
-    struct Input {
-        uint64_t f;
-        int e;
-        bool unequal;
-    };
-    std::vector<Input> in;
-    for (long double v : s.values) {
-        uint64_t sig;
-        uint16_t se;
-        std::memcpy(&sig, &v, 8);
-        std::memcpy(&se, reinterpret_cast<const char *>(&v) + 8, 2);
-        const int be = se & 0x7FFF;
-        in.push_back({sig, be - 16383 - 63, sig == (1ull << 63) && be > 1});
+// The value's parts as the digit generators take them.
+struct Parts {
+    bool neg;
+    uint64_t f;
+    int e;
+    bool unequal;
+};
+
+const std::vector<Parts> &parts(bool full) {
+    static std::vector<Parts> p[2];
+    std::vector<Parts> &out = p[full ? 1 : 0];
+    if (out.empty()) {
+        for (long double v : set(full).values) {
+            uint64_t sig;
+            uint16_t se;
+            std::memcpy(&sig, &v, 8);
+            std::memcpy(&se, reinterpret_cast<const char *>(&v) + 8, 2);
+            const int be = se & 0x7FFF;
+            out.push_back({(se & 0x8000) != 0, sig, be - 16383 - 63, sig == (1ull << 63) && be > 1});
+        }
     }
-    char buf[24];
+    return out;
+}
+
+// The writer before its fast path: exact long-arithmetic digits and the
+// layout one character at a time (the tests' reference).
+void BM_numtext_ldtoa_exact(benchmark::State &state) {
+    const std::vector<Parts> &p = parts(state.range(0) != 0);
+    char buf[32];
+    size_t i = 0;
+    for (auto _ : state) {
+        const Parts &x = p[i++ & 1023];
+        numtext::shortest_text_exact(x.neg, x.f, x.e, x.unequal, buf);
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+// 21 correctly rounded digits (those of "%.20Le"): the fast path and the
+// exact one, digits only.
+template <bool Exact>
+void rounded_digits(benchmark::State &state) {
+    const std::vector<Parts> &p = parts(state.range(0) != 0);
+    char buf[numtext::kMaxFixedDigits];
     int n, k;
     size_t i = 0;
     for (auto _ : state) {
-        const Input &x = in[i++ & 1023];
+        const Parts &x = p[i++ & 1023];
         if (Exact)
-            numtext::shortest_digits_exact(x.f, x.e, x.unequal, buf, &n, &k);
+            numtext::fixed_digits_exact(x.f, x.e, true, 21, buf, &n, &k);
         else
-            numtext::shortest_digits(x.f, x.e, x.unequal, buf, &n, &k);
+            numtext::fixed_digits(x.f, x.e, true, 21, buf, &n, &k);
         benchmark::DoNotOptimize(buf);
         benchmark::DoNotOptimize(n);
     }
 }
 
-void BM_shortest_digits(benchmark::State &state) { shortest_digits_only<false>(state); }
-void BM_shortest_digits_exact(benchmark::State &state) { shortest_digits_only<true>(state); }
+void BM_rounded_digits_21(benchmark::State &state) { rounded_digits<false>(state); }
+void BM_rounded_digits_21_exact(benchmark::State &state) { rounded_digits<true>(state); }
 
 void BM_snprintf_21LG(benchmark::State &state) {
     const Set &s = set(state.range(0) != 0);
@@ -146,12 +169,13 @@ void BM_snprintf_Le(benchmark::State &state) {
 
 // Argument 0: magnitudes around 1; argument 1: the whole exponent range.
 BENCHMARK(BM_numtext_ldtoa)->Arg(0)->Arg(1);
-BENCHMARK(BM_shortest_digits)->Arg(0)->Arg(1);
-BENCHMARK(BM_shortest_digits_exact)->Arg(0)->Arg(1);
+BENCHMARK(BM_numtext_ldtoa_exact)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_21LG)->Arg(0)->Arg(1);
 BENCHMARK(BM_numtext_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_numtext_ldtoa_f_Le)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_Le)->Arg(0)->Arg(1);
+BENCHMARK(BM_rounded_digits_21)->Arg(0)->Arg(1);
+BENCHMARK(BM_rounded_digits_21_exact)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();
