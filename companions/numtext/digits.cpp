@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Decimal digit generation with exact long arithmetic.
+// Decimal digit generation with exact long arithmetic, behind the fast paths
+// of shortest.cpp.
 //
 // The value becomes a ratio r / s of integers scaled by a power of ten, and
 // each digit is the integer quotient of 10 r by s.  The shortest form stops

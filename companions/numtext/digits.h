@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Exact decimal digits of a finite non-zero value f x 2^e (f < 2^64).
+// Decimal digits of a finite non-zero value f x 2^e (f < 2^64).
 #pragma once
 
 #include <cstdint>

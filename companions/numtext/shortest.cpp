@@ -6,11 +6,12 @@
 // 5^-k (from pow5_table.h, one 64-bit factor away).  G is rounded up, so each
 // product is at most its true value plus a few units of its 128th bit: the
 // integer part is right, and the fraction is known to within a window,
-// unless the fraction lies within that window of 0 or of 1/2.  There the
-// digits would need the exact value, and the caller falls back to the exact
-// path (this happens for values that are exact decimals too large for G to
-// be exact, such as 10^25, and with a probability of about 2^-60 otherwise).
-// For 5^j with 0 <= j <= 55, G is exact and so is every product.
+// unless the fraction lies within that window of 0, 1/2 or 1.  For 5^j with
+// 0 <= j <= 55, G is exact and so is every product.  For 1 <= k <= 27 (values
+// from 2^63 to 2^153, where integers that are exact decimals are common) an
+// undecided case is settled by dividing by 5^k exactly.  What remains
+// undecided (exact decimals from 10^28 on, and otherwise a probability of
+// about 2^-60) goes to the exact long-arithmetic path.
 //
 // Shortest digits: with 10^k' <= (the width of the interval) < 10^(k'+1)
 // and k = k' + 1, the interval holds at most one integer multiple of 10^k and
@@ -527,11 +528,17 @@ bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) 
     if (r < 1 || r > 7) return false;  // not for a value of the format
     // Error: under 3 c units of 2^-(128 + r), so under 2 x 2^64 units of
     // 2^-128, and ten times more at each later digit.
-    Scaled y = split(mul_pow(c, g), r);
+    U256 p = mul_pow(c, g);
+    Scaled y = split(p, r);
     uint64_t wh = 2;
     auto next = [&](int *digit) {
-        if (g.exact && y.sticky) return Frac::Unsure;  // bits below the fraction's 128 would count
-        const Scaled t = times10(y);
+        Scaled t;
+        if (g.exact && y.sticky) {  // exact bits below the fraction's 128 carry in
+            p = times10(p);
+            t = split(p, r);
+        } else {
+            t = times10(y);
+        }
         *digit = static_cast<int>(t.i - y.i * 10);
         y = t;
         wh *= 10;

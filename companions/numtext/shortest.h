@@ -8,9 +8,10 @@
 namespace numtext {
 
 // As shortest_digits, for f x 2^e with f >= 1.  Returns false, leaving the
-// outputs unspecified, when a 128-bit power cannot decide the digits (a
-// scaled boundary or the value falls within the power's error of an integer
-// or a half); the exact path then has to answer.
+// outputs unspecified, when the digits cannot be decided without long
+// arithmetic (a scaled end or the value within the power's error of an
+// integer or a half, where no exact division settles it); the exact path
+// then has to answer.
 bool shortest_digits_fast(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
 
 // As fixed_digits with significant = true, for 1 <= count <= kMaxFastDigits;

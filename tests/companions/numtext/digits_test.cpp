@@ -5,6 +5,9 @@
 // exact decimal.  NUMTEXT_DIFFERENTIAL_COUNT sets the number of values of
 // each random class (default 20000).
 #include <cstdint>
+#if NUMTEXT_TEST_REFERENCES
+#include <gmp.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -14,6 +17,7 @@
 #include "digits.h"
 #include "fpu_test.h"
 #include "numtext.h"
+#include "pow5_table.h"
 #include "shortest.h"
 
 namespace {
@@ -182,7 +186,7 @@ TEST_F(NumtextDigits, ShortestFastPathMatchesTheExactOne) {
     // Only exact decimals too large for an exact power send a value to the
     // exact path; random values never should.
     EXPECT_EQ(random.fallbacks, 0);
-    EXPECT_LT(chosen.fallbacks, chosen.compared / 50);
+    EXPECT_LT(chosen.fallbacks, chosen.compared / 1000);
     RecordProperty("compared", std::to_string(chosen.compared + random.compared));
     std::printf("shortest: %ld values compared, %ld chosen sent to the exact path\n",
                 chosen.compared + random.compared, chosen.fallbacks);
@@ -211,6 +215,48 @@ TEST_F(NumtextDigits, RoundedFastPathMatchesTheExactOne) {
     std::printf("rounded: %ld values compared, %ld chosen sent to the exact path\n",
                 chosen.compared + random.compared, chosen.fallbacks);
 }
+
+#if NUMTEXT_TEST_REFERENCES
+// Every table entry M 2^b is 5^j rounded up to 128 bits: (M - 1) 2^b < 5^j
+// <= M 2^b with 2^127 <= M < 2^128, by GMP.
+TEST_F(NumtextDigits, PowerTableHoldsFiveToTheJRoundedUp) {
+    mpz_t m, m1, lhs, rhs, p;
+    mpz_inits(m, m1, lhs, rhs, p, nullptr);
+    for (int a = 0; a < kPow5x128Count; ++a) {
+        const Pow5x128 &t = kPow5x128Table[a];
+        const long j = kPow5x128First + kPow5x128Step * a;
+        mpz_set_ui(m, static_cast<unsigned long>(t.hi));
+        mpz_mul_2exp(m, m, 64);
+        mpz_add_ui(m, m, static_cast<unsigned long>(t.lo));
+        ASSERT_EQ(mpz_sizeinbase(m, 2), 128u) << j;
+        mpz_sub_ui(m1, m, 1);
+        // Both sides scaled to integers: 5^j 2^-b against M and M - 1, or
+        // 2^-b against M 5^-j when j < 0.
+        mpz_ui_pow_ui(p, 5, static_cast<unsigned long>(j < 0 ? -j : j));
+        if (j >= 0) {
+            mpz_set(lhs, p);
+            if (t.b >= 0) {
+                mpz_mul_2exp(m, m, static_cast<unsigned long>(t.b));
+                mpz_mul_2exp(m1, m1, static_cast<unsigned long>(t.b));
+            } else {
+                mpz_mul_2exp(lhs, lhs, static_cast<unsigned long>(-t.b));
+            }
+        } else {
+            ASSERT_LT(t.b, 0);
+            mpz_set_ui(lhs, 1);
+            mpz_mul_2exp(lhs, lhs, static_cast<unsigned long>(-t.b));
+            mpz_mul(m, m, p);
+            mpz_mul(m1, m1, p);
+        }
+        EXPECT_LT(mpz_cmp(m1, lhs), 0) << j;
+        EXPECT_LE(mpz_cmp(lhs, m), 0) << j;
+        if (j >= 0 && j <= 55) {
+            EXPECT_EQ(mpz_cmp(lhs, m), 0) << j << " is exact";
+        }
+    }
+    mpz_clears(m, m1, lhs, rhs, p, nullptr);
+}
+#endif
 
 TEST_F(NumtextDigits, DecimalWriterWritesEveryLength) {
     char buf[24];
