@@ -30,20 +30,6 @@ int decimal_exponent_estimate(int e2) {
 
 int bit_length64(uint64_t f) { return 64 - clz64(f); }
 
-// Adds one unit in the last place of d[0..n); all nines become "1" and k grows.
-void round_up(char *d, int *n, int *k) {
-    int i = *n - 1;
-    while (i >= 0 && d[i] == '9') --i;
-    if (i < 0) {
-        d[0] = '1';
-        *n = 1;
-        ++*k;
-        return;
-    }
-    ++d[i];
-    *n = i + 1;
-}
-
 // The starting ratio of the shortest form, scaled by 10^-k and stripped of
 // the powers of two that r, s and the margins have in common:
 //   r = f 2^r2 5^r5,  s = 2^s2 5^s5,  m- = 2^m2 5^r5,  m+ = m- 2^(unequal).
@@ -299,6 +285,20 @@ void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *ou
     }
     *n = len;
     *k = kk;
+}
+
+// Adds one unit in the last place of d[0..n); all nines become "1" and k grows.
+void round_up(char *d, int *n, int *k) {
+    int i = *n - 1;
+    while (i >= 0 && d[i] == '9') --i;
+    if (i < 0) {
+        d[0] = '1';
+        *n = 1;
+        ++*k;
+        return;
+    }
+    ++d[i];
+    *n = i + 1;
 }
 
 void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {

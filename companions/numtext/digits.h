@@ -24,4 +24,7 @@ void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int
 void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
 void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k);
 
+// Adds one unit in the last place of d[0..*n); all nines become "1" and k grows.
+void round_up(char *d, int *n, int *k);
+
 }  // namespace numtext

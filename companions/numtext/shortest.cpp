@@ -113,44 +113,22 @@ inline U256 mul_pow(uint64_t c, const Pow5 &g) {
     return {{a.lo, w1, b.hi + (w1 < a.hi ? 1 : 0), 0}};
 }
 
-// p + (x << s) or p - (x << s), s in {0, 1}, for x = G.
-inline U256 add_pow(U256 p, const Pow5 &g, int s) {
-    const uint64_t x0 = g.lo << s, x1 = (g.hi << s) | (s ? g.lo >> 63 : 0), x2 = s ? g.hi >> 63 : 0;
-    uint64_t c;
-    p.w[0] += x0;
-    c = p.w[0] < x0;
-    p.w[1] += c;
-    c = p.w[1] < c;
-    p.w[1] += x1;
-    c += p.w[1] < x1;
-    p.w[2] += c;
-    c = p.w[2] < c;
-    p.w[2] += x2;
-    c += p.w[2] < x2;
-    p.w[3] += c;
-    return p;
-}
-
-inline U256 sub_pow(U256 p, const Pow5 &g, int s) {
-    const uint64_t x0 = g.lo << s, x1 = (g.hi << s) | (s ? g.lo >> 63 : 0), x2 = s ? g.hi >> 63 : 0;
-    uint64_t b, t;
-    t = p.w[0];
-    p.w[0] -= x0;
-    b = t < x0;
-    t = p.w[1];
-    p.w[1] -= b;
-    b = t < b;
-    t = p.w[1];
-    p.w[1] -= x1;
-    b += t < x1;
-    t = p.w[2];
-    p.w[2] -= b;
-    b = t < b;
-    t = p.w[2];
-    p.w[2] -= x2;
-    b += t < x2;
-    p.w[3] -= b;
-    return p;
+// p + (G << s) or p - (G << s), s in {0, 1}, modulo 2^256.
+inline U256 add_pow(const U256 &p, const Pow5 &g, int s, bool subtract) {
+    U256 x{{g.lo << s, (g.hi << s) | (s ? g.lo >> 63 : 0), s ? g.hi >> 63 : 0, 0}};
+    uint64_t c = 0;
+    if (subtract) {  // p + ~x + 1
+        for (uint64_t &w : x.w) w = ~w;
+        c = 1;
+    }
+    U256 r;
+    for (int i = 0; i < 4; ++i) {
+        const uint64_t t = p.w[i] + c;
+        c = t < c;
+        r.w[i] = t + x.w[i];
+        c += r.w[i] < t;
+    }
+    return r;
 }
 
 inline U256 shl2(const U256 &p) {
@@ -227,20 +205,6 @@ inline void put8(char *out, uint32_t v) {
     std::memcpy(out + 2, kPairs + 2 * (a % 100), 2);
     std::memcpy(out + 4, kPairs + 2 * (b / 100), 2);
     std::memcpy(out + 6, kPairs + 2 * (b % 100), 2);
-}
-
-// Adds one unit in the last place of d[0..*n); all nines become "1" and k grows.
-void increment(char *d, int *n, int *k) {
-    int i = *n - 1;
-    while (i >= 0 && d[i] == '9') --i;
-    if (i < 0) {
-        d[0] = '1';
-        *n = 1;
-        ++*k;
-        return;
-    }
-    ++d[i];
-    *n = i + 1;
 }
 
 constexpr uint64_t kPow10[20] = {1ull,
@@ -462,7 +426,7 @@ bool round_digits(Quantity y, int kk, int count, Next next, char *out, int *n, i
         *n = len;
         up = f == Frac::Above || (f == Frac::Half && ((out[len - 1] - '0') & 1));
     }
-    if (up) increment(out, n, k);
+    if (up) round_up(out, n, k);
     return true;
 }
 
@@ -478,7 +442,7 @@ bool shortest_digits_fast(uint64_t c, int q, bool unequal, char *out, int *n, in
     if (r < 1 || r > 5) return false;  // not for a value of the format
     const bool inclusive = (c & 1) == 0;  // ties read back to the even significand
     const U256 pv = shl2(mul_pow(c, g));
-    const U256 p[3] = {sub_pow(pv, g, unequal ? 0 : 1), pv, add_pow(pv, g, 1)};
+    const U256 p[3] = {add_pow(pv, g, unequal ? 0 : 1, true), pv, add_pow(pv, g, 1, false)};
     // With m < 2^66 the error is below 3 m units of 2^-(128 + r): under
     // 8 x 2^64 units of 2^-128 in the fraction, and ten times that at the
     // next digit.

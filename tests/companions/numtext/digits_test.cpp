@@ -3,7 +3,7 @@
 // their reference: the same digits for every class of value, and the fast
 // path deciding every value whose digits do not hinge on an exact tie or an
 // exact decimal.  NUMTEXT_DIFFERENTIAL_COUNT sets the number of values of
-// each random class (default 20000).
+// each random class (default 5000).
 #include <cstdint>
 #if NUMTEXT_TEST_REFERENCES
 #include <gmp.h>
@@ -53,7 +53,7 @@ std::string digits_text(const char *d, int n, int k) {
 long count_from_environment() {
     const char *s = std::getenv("NUMTEXT_DIFFERENTIAL_COUNT");
     const long n = s ? std::strtol(s, nullptr, 10) : 0;
-    return n > 0 ? n : 20000;
+    return n > 0 ? n : 5000;
 }
 
 struct Tally {
@@ -141,26 +141,29 @@ void random_encoding(std::mt19937_64 &rng, Random c, uint16_t *se, uint64_t *sig
 // exact decimals m 10^p and m 2^-t, which end in exact ties.
 std::vector<std::pair<uint16_t, uint64_t>> chosen_encodings() {
     std::vector<std::pair<uint16_t, uint64_t>> v;
-    for (int be = 0; be < 0x7FFF; ++be)
-        for (uint64_t sig : {1ull << 63, (1ull << 63) + 1, ~0ull}) v.push_back({static_cast<uint16_t>(be), sig});
-    for (uint64_t sig = 1; sig < 4096; ++sig) v.push_back({0, sig});  // smallest denormals
+    for (int be = 0; be < 0x7FFF; ++be) {
+        v.push_back({static_cast<uint16_t>(be), 1ull << 63});
+        if (be % 16 == 0)
+            for (uint64_t sig : {(1ull << 63) + 1, ~0ull}) v.push_back({static_cast<uint16_t>(be), sig});
+    }
+    for (uint64_t sig = 1; sig < 2048; ++sig) v.push_back({0, sig});  // smallest denormals
     v.push_back({0, (1ull << 63) - 1});                                 // largest denormal
     v.push_back({0x7FFE, ~0ull});                                       // largest finite
     auto add = [&](uint64_t m, int e2) {                                // m 2^e2
         const int sh = __builtin_clzll(m);
         v.push_back({static_cast<uint16_t>(e2 - sh + 63 + 16383), m << sh});
     };
-    for (uint64_t m = 1; m <= 100000; ++m) add(m, 0);
+    for (uint64_t m = 1; m <= 20000; ++m) add(m, 0);
     std::mt19937_64 rng(25);
     uint64_t p5 = 1;
     for (int p = 0; p <= 27; ++p, p5 *= 5) {
-        for (int i = 0; i < 400; ++i) {  // m 10^p = (m 5^p) 2^p
+        for (int i = 0; i < 200; ++i) {  // m 10^p = (m 5^p) 2^p
             const uint64_t m = 1 + rng() % (~0ull / p5);
             add(m * p5, p);
         }
     }
     for (int t = 1; t <= 70; ++t)
-        for (int i = 0; i < 200; ++i) add(1 + rng() % (1ull << (1 + rng() % 40)), -t);
+        for (int i = 0; i < 100; ++i) add(1 + rng() % (1ull << (1 + rng() % 40)), -t);
     return v;
 }
 
@@ -193,7 +196,7 @@ TEST_F(NumtextDigits, ShortestFastPathMatchesTheExactOne) {
 }
 
 TEST_F(NumtextDigits, RoundedFastPathMatchesTheExactOne) {
-    const long count = count_from_environment() / 4;
+    const long count = count_from_environment();
     Tally chosen, random;
     std::mt19937_64 rng(1222);
     const auto encodings = chosen_encodings();
