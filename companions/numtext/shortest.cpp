@@ -207,27 +207,11 @@ inline void put8(char *out, uint32_t v) {
     std::memcpy(out + 6, kPairs + 2 * (b % 100), 2);
 }
 
-constexpr uint64_t kPow10[20] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull,
-                                 10000000000000000ull,
-                                 100000000000000000ull,
-                                 1000000000000000000ull,
-                                 10000000000000000000ull};
+constexpr uint64_t pow10(int i) { return i == 0 ? 1 : 10 * pow10(i - 1); }
 
+constexpr uint64_t kPow10[20] = {pow10(0),  pow10(1),  pow10(2),  pow10(3),  pow10(4),  pow10(5),  pow10(6),
+                                 pow10(7),  pow10(8),  pow10(9),  pow10(10), pow10(11), pow10(12), pow10(13),
+                                 pow10(14), pow10(15), pow10(16), pow10(17), pow10(18), pow10(19)};
 
 // ---- exact quotients ----
 
