@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // numtext's conversions beside the C library's on the same values: the
-// shortest text against "%.21LG" (21 digits always read back), and reading
-// those texts back.  Two sets: magnitudes around 1 (2^-80 .. 2^80), and the
-// whole exponent range.
+// shortest text (and the exact writer it replaced) against "%.21LG" (21
+// digits always read back), "%.20Le", and reading the texts back.  Two
+// sets: magnitudes around 1 (2^-80 .. 2^80), and the whole exponent range.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "digits.h"
 #include "fastread.h"
 #include "numtext.h"
+#include "shortest.h"
 
 namespace {
 
@@ -55,6 +57,65 @@ void BM_numtext_ldtoa(benchmark::State &state) {
         benchmark::DoNotOptimize(buf);
     }
 }
+
+// The value's parts as the digit generators take them.
+struct Parts {
+    bool neg;
+    uint64_t f;
+    int e;
+    bool unequal;
+};
+
+const std::vector<Parts> &parts(bool full) {
+    static std::vector<Parts> p[2];
+    std::vector<Parts> &out = p[full ? 1 : 0];
+    if (out.empty()) {
+        for (long double v : set(full).values) {
+            uint64_t sig;
+            uint16_t se;
+            std::memcpy(&sig, &v, 8);
+            std::memcpy(&se, reinterpret_cast<const char *>(&v) + 8, 2);
+            const int be = se & 0x7FFF;
+            out.push_back({(se & 0x8000) != 0, sig, be - 16383 - 63, sig == (1ull << 63) && be > 1});
+        }
+    }
+    return out;
+}
+
+// The writer before its fast path: exact long-arithmetic digits and the
+// layout one character at a time (the tests' reference).
+void BM_numtext_ldtoa_exact(benchmark::State &state) {
+    const std::vector<Parts> &p = parts(state.range(0) != 0);
+    char buf[32];
+    size_t i = 0;
+    for (auto _ : state) {
+        const Parts &x = p[i++ & 1023];
+        numtext::shortest_text_exact(x.neg, x.f, x.e, x.unequal, buf);
+        benchmark::DoNotOptimize(buf);
+    }
+}
+
+// 21 correctly rounded digits (those of "%.20Le"): the fast path and the
+// exact one, digits only.
+template <bool Exact>
+void rounded_digits(benchmark::State &state) {
+    const std::vector<Parts> &p = parts(state.range(0) != 0);
+    char buf[numtext::kMaxFixedDigits];
+    int n, k;
+    size_t i = 0;
+    for (auto _ : state) {
+        const Parts &x = p[i++ & 1023];
+        if (Exact)
+            numtext::fixed_digits_exact(x.f, x.e, true, 21, buf, &n, &k);
+        else
+            numtext::fixed_digits(x.f, x.e, true, 21, buf, &n, &k);
+        benchmark::DoNotOptimize(buf);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_rounded_digits_21(benchmark::State &state) { rounded_digits<false>(state); }
+void BM_rounded_digits_21_exact(benchmark::State &state) { rounded_digits<true>(state); }
 
 void BM_snprintf_21LG(benchmark::State &state) {
     const Set &s = set(state.range(0) != 0);
@@ -109,11 +170,14 @@ void BM_snprintf_Le(benchmark::State &state) {
 
 // Argument 0: magnitudes around 1; argument 1: the whole exponent range.
 BENCHMARK(BM_numtext_ldtoa)->Arg(0)->Arg(1);
+BENCHMARK(BM_numtext_ldtoa_exact)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_21LG)->Arg(0)->Arg(1);
 BENCHMARK(BM_numtext_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_strtold)->Arg(0)->Arg(1);
 BENCHMARK(BM_numtext_ldtoa_f_Le)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_Le)->Arg(0)->Arg(1);
+BENCHMARK(BM_rounded_digits_21)->Arg(0)->Arg(1);
+BENCHMARK(BM_rounded_digits_21_exact)->Arg(0)->Arg(1);
 
 // ---- the reader: fast path, exact path, the C library ----
 // 100,000 texts "%.21LG" of random values (up to 21 significant digits), read

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Decimal digit generation with exact long arithmetic.
+// Decimal digit generation with exact long arithmetic, behind the fast paths
+// of shortest.cpp.
 //
 // The value becomes a ratio r / s of integers scaled by a power of ten, and
 // each digit is the integer quotient of 10 r by s.  The shortest form stops
@@ -9,6 +10,7 @@
 #include "digits.h"
 
 #include "bignum.h"
+#include "shortest.h"
 
 namespace numtext {
 namespace {
@@ -27,20 +29,6 @@ int decimal_exponent_estimate(int e2) {
 }
 
 int bit_length64(uint64_t f) { return 64 - clz64(f); }
-
-// Adds one unit in the last place of d[0..n); all nines become "1" and k grows.
-void round_up(char *d, int *n, int *k) {
-    int i = *n - 1;
-    while (i >= 0 && d[i] == '9') --i;
-    if (i < 0) {
-        d[0] = '1';
-        *n = 1;
-        ++*k;
-        return;
-    }
-    ++d[i];
-    *n = i + 1;
-}
 
 // The starting ratio of the shortest form, scaled by 10^-k and stripped of
 // the powers of two that r, s and the margins have in common:
@@ -139,7 +127,7 @@ void shortest_digits_128(uint64_t f, const Scaled &c, bool unequal, int kk, char
 
 }  // namespace
 
-void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
+void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
     int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
     const Scaled c = scaled(e, unequal, kk);
 #if defined(__SIZEOF_INT128__)
@@ -254,7 +242,7 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
     *k = kk;
 }
 
-void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
     // r / s = f 2^e / 10^k, without the powers of two they share.
     int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
     const int r2 = e + (kk < 0 ? -kk : 0), s2 = kk > 0 ? kk : 0;
@@ -297,6 +285,29 @@ void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int
     }
     *n = len;
     *k = kk;
+}
+
+// Adds one unit in the last place of d[0..n); all nines become "1" and k grows.
+void round_up(char *d, int *n, int *k) {
+    int i = *n - 1;
+    while (i >= 0 && d[i] == '9') --i;
+    if (i < 0) {
+        d[0] = '1';
+        *n = 1;
+        ++*k;
+        return;
+    }
+    ++d[i];
+    *n = i + 1;
+}
+
+void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
+    if (!shortest_digits_fast(f, e, unequal, out, n, k)) shortest_digits_exact(f, e, unequal, out, n, k);
+}
+
+void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+    if (significant && count <= kMaxFastDigits && fixed_digits_fast(f, e, count, out, n, k)) return;
+    fixed_digits_exact(f, e, significant, count, out, n, k);
 }
 
 }  // namespace numtext

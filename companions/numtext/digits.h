@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Exact decimal digits of a finite non-zero value f x 2^e (f < 2^64).
+// Decimal digits of a finite non-zero value f x 2^e (f < 2^64).
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,13 @@ void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k)
 // value rounded to zero (then k == 1).  out needs kMaxFixedDigits bytes.
 constexpr int kMaxFixedDigits = 11600;
 void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k);
+
+// The same by exact long arithmetic, for every input: the paths behind the
+// fast ones of shortest.h, which take the common cases.
+void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
+void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k);
+
+// Adds one unit in the last place of d[0..*n); all nines become "1" and k grows.
+void round_up(char *d, int *n, int *k);
 
 }  // namespace numtext

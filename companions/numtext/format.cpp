@@ -8,6 +8,7 @@
 #include "digits.h"
 #include "ext.h"
 #include "numtext.h"
+#include "shortest.h"
 
 namespace numtext {
 namespace {
@@ -130,7 +131,8 @@ struct Digits {
 
 // ---- shortest form ----
 
-void write_shortest(const Value &v, Sink &out) {
+// Zeros, infinities, NaNs and the unsupported encodings.
+void write_special(const Value &v, Sink &out) {
     if (v.neg && v.kind != Kind::Unsupported) out.put('-');
     switch (v.kind) {
     case Kind::Zero:
@@ -157,35 +159,8 @@ void write_shortest(const Value &v, Sink &out) {
         out.put(')');
         return;
     }
-    case Kind::Finite:
+    case Kind::Finite:  // shortest_text
         break;
-    }
-    char buf[24];
-    int n, k;
-    shortest_digits(v.f, v.e, v.unequal, buf, &n, &k);
-    const Digits d{buf, n, k};
-    const int x = k - 1;
-    const int p = n > 6 ? n : 6;
-    if (x >= -4 && x < p) {
-        if (k <= 0) {
-            out.text("0.");
-            out.fill('0', static_cast<size_t>(-k));
-            for (int j = 1; j <= n; ++j) out.put(d.at(j));
-        } else {
-            for (int j = 1; j <= k; ++j) out.put(d.at(j));
-            if (n > k) {
-                out.put('.');
-                for (int j = k + 1; j <= n; ++j) out.put(d.at(j));
-            }
-        }
-    } else {
-        out.put(d.at(1));
-        if (n > 1) {
-            out.put('.');
-            for (int j = 2; j <= n; ++j) out.put(d.at(j));
-        }
-        out.put('E');
-        put_exponent(out, x, 2);
     }
 }
 
@@ -424,7 +399,12 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa(const void *value, 
         out.finish();
         return NUMTEXT_BAD_ARGUMENT;
     }
-    write_shortest(decode(value), out);
+    const Value v = decode(value);
+    if (v.kind == Kind::Finite) {
+        shortest_text(v.neg, v.f, v.e, v.unequal, buffer);
+        return NUMTEXT_OK;
+    }
+    write_special(v, out);
     out.finish();
     return NUMTEXT_OK;
 }

@@ -11,7 +11,8 @@ mkdir -p "$work/corpus"
 clang=$(command -v clang++ || command -v clang++-14)
 "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$here/.." -DNUMTEXT_BUILDING "$here/numtext_fuzz.cpp" \
-  "$here/../strtold.cpp" "$here/../fastread.cpp" "$here/../format.cpp" "$here/../digits.cpp" -o "$work/numtext_fuzz"
+  "$here/../strtold.cpp" "$here/../fastread.cpp" "$here/../format.cpp" "$here/../digits.cpp" \
+  "$here/../shortest.cpp" -o "$work/numtext_fuzz"
 # Seeds: a few numbers and formats.
 printf '\x001.5e-4950' >"$work/corpus/seed1"
 printf '\x00  -0x1.fffffffffffffffep+16383' >"$work/corpus/seed2"
