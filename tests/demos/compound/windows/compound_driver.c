@@ -88,9 +88,15 @@ static void enter(const char *a, const char *rate, const char *years, const char
     set_field(1007, n);
 }
 
+/* The result field, read until it shows want or ten seconds have passed: a
+ * click is posted, and the first calculation also loads the text library. */
 static void expect_result(const char *want, const char *what) {
     char got[64];
     field(1008, got, sizeof got);
+    for (int t = 0; t < 10000 && strcmp(got, want) != 0; t += 20) {
+        Sleep(20);
+        field(1008, got, sizeof got);
+    }
     check(strcmp(got, want) == 0, what, got);
 }
 
