@@ -1008,7 +1008,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
 
 /*
  * Conversion between Ext80 values and decimal text is done by the companion
- * library numtext (libnumtext.so, numtext.dll on Windows), loaded by file
+ * library numtext (libnumtext.so.1, numtext.dll on Windows), loaded by file
  * name with the platform's search rules the first time it is needed; a copy
  * beside the tenreal library is found.  Its functions are then called
  * directly on the caller's x87 state (numtext itself executes no x87
