@@ -29,8 +29,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The calling convention in each compiler's spelling: MSVC (and clang in
+ * MSVC mode) and MinGW GCC take the keyword, GCC and clang elsewhere the
+ * attribute; all give the same decorated names (_name@N). */
 #if defined(__i386__) || defined(_M_IX86)
+#if defined(_MSC_VER) || defined(__MINGW32__) || defined(__CYGWIN__)
+#define TENREAL_CALL __stdcall
+#else
 #define TENREAL_CALL __attribute__((stdcall))
+#endif
 #else
 #define TENREAL_CALL
 #endif
