@@ -31,11 +31,16 @@ if(WIN32)
 endif()
 
 # ---- Debian packages ----
+# a package for each component that this build installs something into (no
+# manual without Doxygen, no demos without TENREAL_BUILD_DEMOS, no Python
+# package until there is one)
 get_cmake_property(tenreal_components COMPONENTS)
-set(TENREAL_DEB_COMPONENTS runtime dev doc demos)
-if("python" IN_LIST tenreal_components)
-  list(APPEND TENREAL_DEB_COMPONENTS python)
-endif()
+set(TENREAL_DEB_COMPONENTS)
+foreach(component runtime dev doc demos python)
+  if(component IN_LIST tenreal_components)
+    list(APPEND TENREAL_DEB_COMPONENTS ${component})
+  endif()
+endforeach()
 
 set(deb_runtime libtenreal${PROJECT_VERSION_MAJOR})
 set(deb_dev libtenreal-dev)
