@@ -32,7 +32,7 @@ RULE = re.compile(r"^/\* -{3,} (.+?) -{3,} \*/\s*$")
 
 def escape(text):
     """Comment text with Doxygen's command characters taken literally."""
-    return re.sub(r"([\\@#])", r"\\\1", text)
+    return re.sub(r"([\\@#<>&%$])", r"\\\1", text)
 
 
 def group_id(prefix, title):
