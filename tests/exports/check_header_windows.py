@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 """check_header_windows.py ROOT WORKDIR CLANG [MINGW_GCC]
 
-Compiles one C caller that refers to every function and constant of
+Compiles one caller that refers to every function and constant of
 tenreal.h, numtext.h and gpane.h, with clang in MSVC mode
-(--target=i686-pc-windows-msvc) and, when given, with MinGW GCC.  Both must
+(--target=i686-pc-windows-msvc, as C and as C++) and, when given, with MinGW
+GCC.  Both must
 accept the headers without a warning, and each must import exactly the
 names the DLLs export: tenreal's and gpane's as their definition files list
 them (_name@N, constants by plain name), numtext's under their plain names.
@@ -51,14 +52,15 @@ def main():
     includes = [f"-I{root / d}" for d in ("tenreal", "companions/numtext", "companions/gpane")]
     # MSVC itself knows no GNU attributes: clang in MSVC mode is made to
     # ignore them, as MSVC would reject them.
-    compilers = {"clang (MSVC mode)": [clang, "--target=i686-pc-windows-msvc", "-ffreestanding",
-                                       "-D__attribute__(x)="]}
+    msvc = [clang, "--target=i686-pc-windows-msvc", "-ffreestanding", "-D__attribute__(x)="]
+    compilers = {"clang (MSVC mode)": msvc + ["-std=c99"],
+                 "clang (MSVC mode, C++)": msvc + ["-x", "c++", "-std=c++17"]}
     if mingw:
-        compilers["MinGW GCC"] = [mingw]
+        compilers["MinGW GCC"] = [mingw, "-std=c99"]
     failed = False
     for label, cc in compilers.items():
         obj = work / (re.sub(r"\W+", "_", label) + ".obj")
-        subprocess.run(cc + ["-std=c99", "-Wall", "-Wextra", "-Werror", "-c", str(caller), "-o", str(obj)]
+        subprocess.run(cc + ["-Wall", "-Wextra", "-Werror", "-c", str(caller), "-o", str(obj)]
                        + includes, check=True)
         nm = subprocess.run(["nm", "--undefined-only", str(obj)], check=True, capture_output=True, text=True)
         have = sorted(line.split()[-1] for line in nm.stdout.splitlines() if line.strip())
