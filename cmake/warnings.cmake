@@ -1,5 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Warnings as errors for everything of ours.
+# Warnings for everything of ours; errors when tenreal is the project being
+# built (a project that embeds it keeps building with a newer compiler's
+# new warnings).
 function(tenreal_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(tenreal_IS_TOP_LEVEL)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

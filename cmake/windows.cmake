@@ -10,7 +10,7 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
 set(TENREAL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${TENREAL_WINEPREFIX})
+    ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${TENREAL_WINEPREFIX})
 
 # Makes target (a SHARED library) the DLL whose exports are listed by def.
 # The linker takes def as the export list and resolves every _name@N entry
@@ -42,8 +42,23 @@ function(tenreal_windows_dll target def)
     VERBATIM)
 endfunction()
 
+# tenreal_version_resource(target description): a version resource for the
+# DLL target (file and product version = the project's version).
+enable_language(RC)
+set(TENREAL_VERSION_RC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
+function(tenreal_version_resource target description)
+  set(VERSION_NAME $<TARGET_FILE_BASE_NAME:${target}>)
+  set(VERSION_DESCRIPTION "${description}")
+  set(VERSION_FILE $<TARGET_FILE_NAME:${target}>)
+  string(REPLACE "." "," VERSION_COMMAS "${PROJECT_VERSION}.0")
+  configure_file(${TENREAL_VERSION_RC_TEMPLATE} ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc.in @ONLY)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc
+       INPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc.in)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+endfunction()
+
 # GoogleTest built from source with the cross compiler.
-if(TENREAL_TESTS)
+if(TENREAL_BUILD_TESTS)
   set(TENREAL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
@@ -59,16 +74,16 @@ endif()
 # built once per build tree from the Debian sources that scripts/setup.sh
 # fetches into build/sources.  TENREAL_MPFR and TENREAL_GMP name the static
 # libraries; their headers are on every target's include path.
-if(TENREAL_TESTS)
+if(TENREAL_BUILD_TESTS)
   set(TENREAL_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/deps)
-  set(deps_sources ${CMAKE_SOURCE_DIR}/build/sources)
+  set(deps_sources ${PROJECT_SOURCE_DIR}/build/sources)
   file(GLOB deps_tarballs ${deps_sources}/gmp_*.orig.tar.* ${deps_sources}/mpfr4_*.orig.tar.*)
   if(EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libmpfr.a AND EXISTS ${TENREAL_WINDOWS_DEPS}/lib/libgmp.a)
     set(deps_ready TRUE)
   elseif(deps_tarballs)
     message(STATUS "Cross-building GMP and MPFR for the tests")
     execute_process(
-      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-windows-deps.sh
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-windows-deps.sh
               ${deps_sources} ${TENREAL_WINDOWS_DEPS} ${CMAKE_C_COMPILER}
       RESULT_VARIABLE deps_result)
     if(NOT deps_result EQUAL 0)
@@ -89,7 +104,7 @@ endif()
 
 # Boost's header-only libraries, which some tests use for reference values,
 # from the host's installation (the host's other headers stay out of reach).
-if(TENREAL_TESTS AND EXISTS /usr/include/boost/version.hpp)
+if(TENREAL_BUILD_TESTS AND EXISTS /usr/include/boost/version.hpp)
   set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
   file(MAKE_DIRECTORY ${host_headers})
   file(CREATE_LINK /usr/include/boost ${host_headers}/boost SYMBOLIC)

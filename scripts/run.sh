@@ -3,7 +3,7 @@
 # The main job: installs what is missing, builds, and runs the programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh run
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 bin=./build/default/demos

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs whatever Debian packages of scripts/packages.txt are missing, and
-# fetches the sources the Windows build cross-compiles.
+# setup.sh [run|test]: installs whatever Debian packages of scripts/packages.txt
+# are missing, those for building and running (run) or all of them (test,
+# the default), and for the tests fetches the sources the Windows build
+# cross-compiles.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/packages.txt")
+purpose=${1:-test}
+case $purpose in
+  run) section='/^\[test\]$/q; p' ;;
+  test) section='p' ;;
+  *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(sed -n "$section" "$here/packages.txt" | grep -vE '^\s*(#|$|\[)')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -18,4 +26,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-bash "$here/fetch-sources.sh"
+if [ "$purpose" = test ]; then
+  bash "$here/fetch-sources.sh"
+fi

@@ -5,7 +5,7 @@
 # Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 for preset in default sanitize windows; do
   echo "== $preset"

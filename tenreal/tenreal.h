@@ -29,8 +29,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The calling convention in each compiler's spelling: MSVC (and clang in
+ * MSVC mode) and MinGW GCC take the keyword, GCC and clang elsewhere the
+ * attribute; all give the same decorated names (_name@N). */
 #if defined(__i386__) || defined(_M_IX86)
+#if defined(_MSC_VER) || defined(__MINGW32__) || defined(__CYGWIN__)
+#define TENREAL_CALL __stdcall
+#else
 #define TENREAL_CALL __attribute__((stdcall))
+#endif
 #else
 #define TENREAL_CALL
 #endif
@@ -63,7 +70,7 @@ extern "C" {
 
 /* One x87 double-extended value in memory; arrays have a stride of 10. */
 typedef struct Ext80 {
-    uint8_t b[10];
+    uint8_t b[10]; /* significand in bytes 0-7, sign and exponent in 8-9 */
 } Ext80;
 
 TENREAL_STATIC_ASSERT(sizeof(Ext80) == 10, "Ext80 is 10 bytes");
@@ -85,16 +92,16 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
 #define TENREAL_CW_OM 0x0008u /* overflow mask */
 #define TENREAL_CW_UM 0x0010u /* underflow mask */
 #define TENREAL_CW_PM 0x0020u /* precision (inexact) mask */
-#define TENREAL_CW_MASKS 0x003Fu
+#define TENREAL_CW_MASKS 0x003Fu /* all six exception masks */
 #define TENREAL_CW_PC 0x0300u /* precision control */
-#define TENREAL_CW_PC_24 0x0000u
-#define TENREAL_CW_PC_53 0x0200u
-#define TENREAL_CW_PC_64 0x0300u
+#define TENREAL_CW_PC_24 0x0000u /* 24-bit significands */
+#define TENREAL_CW_PC_53 0x0200u /* 53-bit significands */
+#define TENREAL_CW_PC_64 0x0300u /* 64-bit significands */
 #define TENREAL_CW_RC 0x0C00u /* rounding control */
-#define TENREAL_CW_RC_NEAREST 0x0000u
-#define TENREAL_CW_RC_DOWN 0x0400u
-#define TENREAL_CW_RC_UP 0x0800u
-#define TENREAL_CW_RC_ZERO 0x0C00u
+#define TENREAL_CW_RC_NEAREST 0x0000u /* to nearest, ties to even */
+#define TENREAL_CW_RC_DOWN 0x0400u /* toward -infinity */
+#define TENREAL_CW_RC_UP 0x0800u /* toward +infinity */
+#define TENREAL_CW_RC_ZERO 0x0C00u /* toward zero */
 #define TENREAL_CW_IC 0x1000u /* infinity control (no effect) */
 
 /* Control words used throughout the system. */
@@ -116,14 +123,14 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
 #define TENREAL_SW_PE 0x0020u /* precision */
 #define TENREAL_SW_SF 0x0040u /* stack fault */
 #define TENREAL_SW_ES 0x0080u /* error summary */
-#define TENREAL_SW_FLAGS 0x003Fu
-#define TENREAL_SW_C0 0x0100u
-#define TENREAL_SW_C1 0x0200u
-#define TENREAL_SW_C2 0x0400u
-#define TENREAL_SW_TOP 0x3800u
-#define TENREAL_SW_C3 0x4000u
-#define TENREAL_SW_B 0x8000u
-#define TENREAL_SW_COND 0x4700u
+#define TENREAL_SW_FLAGS 0x003Fu /* the six exception flags */
+#define TENREAL_SW_C0 0x0100u /* condition bit 0 */
+#define TENREAL_SW_C1 0x0200u /* condition bit 1 */
+#define TENREAL_SW_C2 0x0400u /* condition bit 2 */
+#define TENREAL_SW_TOP 0x3800u /* top of stack */
+#define TENREAL_SW_C3 0x4000u /* condition bit 3 */
+#define TENREAL_SW_B 0x8000u /* busy */
+#define TENREAL_SW_COND 0x4700u /* the four condition bits */
 
 /* Examine codes (status word after the examine operation, under 0x4700). */
 #define TENREAL_CLASS_UNSUPPORTED 0x0000
@@ -237,16 +244,16 @@ TENREAL_API int32_t TENREAL_CALL tenreal_nzero(const Ext80 *x);
 
 TENREAL_API extern const Ext80 tnr_const_0;       /* +0 */
 TENREAL_API extern const Ext80 tnr_const_05;      /* 0.5 */
-TENREAL_API extern const Ext80 tnr_const_1;
-TENREAL_API extern const Ext80 tnr_const_2;
-TENREAL_API extern const Ext80 tnr_const_3;
-TENREAL_API extern const Ext80 tnr_const_4;
-TENREAL_API extern const Ext80 tnr_const_5;
-TENREAL_API extern const Ext80 tnr_const_6;
-TENREAL_API extern const Ext80 tnr_const_7;
-TENREAL_API extern const Ext80 tnr_const_8;
-TENREAL_API extern const Ext80 tnr_const_9;
-TENREAL_API extern const Ext80 tnr_const_10;
+TENREAL_API extern const Ext80 tnr_const_1;       /* 1 */
+TENREAL_API extern const Ext80 tnr_const_2;       /* 2 */
+TENREAL_API extern const Ext80 tnr_const_3;       /* 3 */
+TENREAL_API extern const Ext80 tnr_const_4;       /* 4 */
+TENREAL_API extern const Ext80 tnr_const_5;       /* 5 */
+TENREAL_API extern const Ext80 tnr_const_6;       /* 6 */
+TENREAL_API extern const Ext80 tnr_const_7;       /* 7 */
+TENREAL_API extern const Ext80 tnr_const_8;       /* 8 */
+TENREAL_API extern const Ext80 tnr_const_9;       /* 9 */
+TENREAL_API extern const Ext80 tnr_const_10;      /* 10 */
 TENREAL_API extern const Ext80 tnr_const_pi;      /* nearest to pi (rounded up) */
 TENREAL_API extern const Ext80 tnr_const_pih;     /* pi / 2 */
 TENREAL_API extern const Ext80 tnr_const_3pih;    /* 3 pi / 2 */
@@ -302,6 +309,11 @@ TENREAL_API void TENREAL_CALL tenreal_raise_exception(uint32_t flags, uint32_t c
  * memory stores.
  * ------------------------------------------------------------------------ */
 
+/* tenreal_examine gives x's examine code (a TENREAL_CLASS_ value).  The
+ * predicates give 1 when x is of the class they name, of either sign, else 0:
+ * isnan any NaN, isqnan and issnan by the quiet bit, isinfinite,
+ * isdenormal (pseudo-denormals included), isunsupport an unsupported
+ * encoding. */
 TENREAL_API int32_t TENREAL_CALL tenreal_examine(const Ext80 *x);
 TENREAL_API int32_t TENREAL_CALL tenreal_isnan(const Ext80 *x);
 TENREAL_API int32_t TENREAL_CALL tenreal_isqnan(const Ext80 *x);
@@ -342,9 +354,9 @@ typedef struct RegStack {
  * unit records them (a 64-bit process sees the low 32 bits of the offsets;
  * some processors record zero selectors). */
 typedef struct LastCmd {
-    uint32_t ip_offset;
+    uint32_t ip_offset;        /* the instruction's offset */
     uint32_t ip_selector;      /* zero-extended from 16 bits */
-    uint32_t operand_offset;
+    uint32_t operand_offset;   /* its memory operand's offset */
     uint32_t operand_selector; /* zero-extended from 16 bits */
     uint32_t opcode;           /* bits 0-7: the byte after the escape byte; bits 8-10: the
                                   escape byte's low three bits (its top five are 11011) */
@@ -516,7 +528,7 @@ TENREAL_API uint64_t TENREAL_CALL tenreal_touint64_s(const Ext80 *x);
  * digits 18 and 19 and have no sign.  Nibbles are not checked.
  */
 typedef struct PackedBcd {
-    uint8_t b[10];
+    uint8_t b[10]; /* digit pairs, units first; sign or digits 18-19 in byte 9 */
 } PackedBcd;
 
 TENREAL_STATIC_ASSERT(sizeof(PackedBcd) == 10, "PackedBcd is 10 bytes");
@@ -1017,7 +1029,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
 
 /*
  * Conversion between Ext80 values and decimal text is done by the companion
- * library numtext (libnumtext.so, numtext.dll on Windows), loaded by file
+ * library numtext (libnumtext.so.1, numtext.dll on Windows), loaded by file
  * name with the platform's search rules the first time it is needed; a copy
  * beside the tenreal library is found.  Its functions are then called
  * directly on the caller's x87 state (numtext itself executes no x87

@@ -41,8 +41,13 @@
 #include <stdint.h>
 
 #if defined(__i386__) || defined(_M_IX86)
+#if defined(_MSC_VER) || defined(__MINGW32__) || defined(__CYGWIN__)
+#define GPANE_CALL __stdcall
+#define GPANE_CALLBACK __cdecl
+#else
 #define GPANE_CALL __attribute__((stdcall))
 #define GPANE_CALLBACK __attribute__((cdecl))
+#endif
 #else
 #define GPANE_CALL
 #define GPANE_CALLBACK

@@ -21,7 +21,11 @@
 #include <stdint.h>
 
 #if defined(__i386__) || defined(_M_IX86)
+#if defined(_MSC_VER) || defined(__MINGW32__) || defined(__CYGWIN__)
+#define NUMTEXT_CALL __cdecl
+#else
 #define NUMTEXT_CALL __attribute__((cdecl))
+#endif
 #else
 #define NUMTEXT_CALL
 #endif

@@ -21,7 +21,7 @@
 #define TEXT_NO_COMPANION "numtext.dll が見つかりませんでした。exe の場所に numtext.dll を置いてください。"
 #else
 #define TEXT_NO_COMPANION \
-    "libnumtext.so が見つかりませんでした。libtenreal.so と同じ場所に libnumtext.so を置いてください。"
+    "libnumtext.so.1 が見つかりませんでした。libtenreal.so.1 と同じ場所に libnumtext.so.1 を置いてください。"
 #endif
 
 #endif

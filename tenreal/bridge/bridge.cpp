@@ -28,7 +28,9 @@ void *module_symbol(void *m, const char *name) {
 // FreeLibrary's own result: not 0 on success.
 int32_t module_close(void *m) { return FreeLibrary(static_cast<HMODULE>(m)) ? 1 : 0; }
 #else
-constexpr const char kCompanionFile[] = "libnumtext.so";
+// The runtime file of the companion, by its soname: the development link
+// libnumtext.so is not needed (nor used) at run time.
+constexpr const char kCompanionFile[] = "libnumtext.so.1";
 void *module_open() { return dlopen(kCompanionFile, RTLD_NOW | RTLD_LOCAL); }
 void *module_symbol(void *m, const char *name) { return dlsym(m, name); }
 // dlclose reports success as 0; the bridge reports it as 1, as a release

@@ -90,6 +90,19 @@ TEST_F(Missing, EveryLaterCallTriesAgain) {
     EXPECT_EQ(tenreal_numtext_init(), 1);
 }
 
+#ifndef _WIN32
+// The runtime file is loaded by its soname: a development link alone (as
+// left by a -dev package without the runtime one) is not loaded.
+TEST_F(Missing, TheDevelopmentLinkAloneIsNotLoaded) {
+    const fs::path link = kCompanion.parent_path() / "libnumtext.so";
+    std::error_code ec;
+    fs::copy_file(BRIDGE_FULL_COMPANION, link, fs::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    EXPECT_EQ(tenreal_numtext_init(), 0);
+    fs::remove(link, ec);
+}
+#endif
+
 TEST_F(Missing, FailedLoadLeavesTheUnitAsItWas) {
     tt::fpu_load_control(0x0E7F);
     asm volatile("fld1");

@@ -22,7 +22,11 @@ int main(void) {
     return 0;
 }
 C
-cc -std=c99 -Wall -Werror "$prefix/text.c" -o "$prefix/text" $(pkg-config --cflags --libs tenreal)
+# the program finds the library by its own run path; the library's loader
+# must find the companion by the library's
+libdir=$(pkg-config --variable=libdir tenreal)
+cc -std=c99 -Wall -Werror "$prefix/text.c" -o "$prefix/text" $(pkg-config --cflags --libs tenreal) \
+   -Wl,--enable-new-dtags,-rpath,"$libdir"
 unset LD_LIBRARY_PATH
 out=$("$prefix/text")
 [ "$out" = "0.1 1 00010000" ] || { echo "unexpected output: $out"; exit 1; }

@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: MIT
+# The Windows SDK archive's own files: the MSVC import library, the export
+# definitions and a short README (the libraries, headers, MinGW import
+# library and demos come from the components' own install rules).
+find_program(TENREAL_CLANG NAMES clang clang-14)
+find_program(TENREAL_LLD_LINK NAMES lld-link lld-link-14)
+find_package(Python3 COMPONENTS Interpreter QUIET)
+set(def ${PROJECT_SOURCE_DIR}/tenreal/tenreal.def)
+if(TENREAL_CLANG AND TENREAL_LLD_LINK AND Python3_Interpreter_FOUND)
+  set(implib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/tenreal.lib)
+  add_custom_command(OUTPUT ${implib}
+    COMMAND ${Python3_EXECUTABLE} ${TENREAL_PACKAGING_DIR}/msvc_implib.py ${def} ${implib}
+            ${TENREAL_CLANG} ${TENREAL_LLD_LINK}
+    DEPENDS ${def} ${TENREAL_PACKAGING_DIR}/msvc_implib.py
+    COMMENT "MSVC import library tenreal.lib"
+    VERBATIM)
+  add_custom_target(tenreal_msvc_implib ALL DEPENDS ${implib})
+  install(FILES ${implib} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+else()
+  message(WARNING "clang or lld-link not found: no MSVC import library (tenreal.lib)")
+endif()
+install(FILES ${def} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+set(VERSION ${PROJECT_VERSION})
+configure_file(${TENREAL_PACKAGING_DIR}/README-windows.txt ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README-windows.txt DESTINATION . COMPONENT dev)

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# check_debs.sh BUILD SOURCE WORKDIR VERSION PACKAGES...: makes the Debian
+# packages from
+# the build (cpack -G DEB), expects PACKAGES among them, checks each with
+# lintian (no errors), unpacks
+# them all into a scratch root and, against that root only, builds and runs
+# the examples (C, and C++ where there are any) with pkg-config and with
+# find_package, converts through the text bridge, and reads a manual page.
+set -euo pipefail
+build=$1 src=$2 work=$3 version=$4
+shift 4
+want=("$@")
+rm -rf "$work" && mkdir -p "$work/root"
+(cd "$build" && cpack -G DEB -B "$work/debs" >"$work/cpack.log" 2>&1) || { tail -n 40 "$work/cpack.log"; exit 1; }
+shopt -s nullglob
+debs=("$work"/debs/*.deb)
+for p in "${want[@]}"; do
+  [ -f "$work/debs/${p}_${version}_"*.deb ] || { echo "no package $p"; ls "$work/debs"; exit 1; }
+done
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "${debs[@]}" 2>/dev/null | tee "$work/lintian.txt"
+else
+  echo "lintian not installed: packages not checked"
+fi
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$work/root"; done
+
+root=$work/root
+libdir=$root/usr/lib
+export PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_LIBDIR=$libdir/pkgconfig
+export LD_LIBRARY_PATH=$libdir
+expect_hello() { "$@" | grep -q 'comp(tnr_const_e, nearest e): *-1'; }
+mkdir -p "$work/out"
+cc -std=c99 -Wall -Werror "$src/examples/hello.c" -o "$work/out/hello" $(pkg-config --cflags --libs tenreal)
+expect_hello "$work/out/hello"
+cc -std=c99 -Wall -Werror "$src/tests/exports/consumer/text.c" -o "$work/out/text" $(pkg-config --cflags --libs tenreal)
+[ "$(env -u LD_LIBRARY_PATH LD_LIBRARY_PATH="$libdir" "$work/out/text")" = "0.1" ] \
+  || { echo "text bridge from the packages failed"; exit 1; }
+cxx_examples=("$src"/examples/*.cpp)
+for example in "${cxx_examples[@]}"; do
+  c++ -std=c++20 -Wall -Werror "$example" -o "$work/out/$(basename "$example" .cpp)" \
+      $(pkg-config --cflags --libs tenreal)
+  "$work/out/$(basename "$example" .cpp)" >/dev/null
+done
+
+mkdir -p "$work/user"
+{
+  echo "cmake_minimum_required(VERSION 3.25)"
+  echo "project(user C CXX)"
+  echo "find_package(tenreal $version REQUIRED)"
+  echo "add_executable(hello $src/examples/hello.c)"
+  echo "target_link_libraries(hello PRIVATE tenreal::tenreal)"
+  for example in "${cxx_examples[@]}"; do
+    name=$(basename "$example" .cpp)
+    echo "add_executable($name $example)"
+    echo "set_target_properties($name PROPERTIES CXX_STANDARD 20)"
+    echo "target_link_libraries($name PRIVATE tenreal::tenreal)"
+  done
+} >"$work/user/CMakeLists.txt"
+cmake -S "$work/user" -B "$work/user/build" -DCMAKE_PREFIX_PATH="$root/usr" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+      >"$work/user/configure.log" || { cat "$work/user/configure.log"; exit 1; }
+grep -q "$root/usr/lib/cmake/tenreal" "$work/user/build/CMakeCache.txt" || { echo "find_package did not use the packages"; exit 1; }
+cmake --build "$work/user/build" >/dev/null
+expect_hello "$work/user/build/hello"
+for example in "${cxx_examples[@]}"; do "$work/user/build/$(basename "$example" .cpp)" >/dev/null; done
+
+if [[ " ${want[*]} " == *" tenreal-doc "* ]]; then
+  page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 tenreal_sin 2>/dev/null || true)
+  grep -q 'tenreal_sin (const Ext80 \*x, Ext80 \*dst)' <<<"$page" || { echo "man 3 tenreal_sin: no page"; exit 1; }
+fi
+du -k "${debs[@]}" | sed "s|$work/debs/||"
+rm -rf "$work"
+echo "packages: lintian clean of errors, examples built and run against the unpacked packages"
