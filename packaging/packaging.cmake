@@ -87,7 +87,29 @@ set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
 set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_DEMOS_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3")
+# The extension is built for one Python minor version and one numpy ABI,
+# both read off the interpreter it was built with and Debian's numpy.
+set(python_depends "python3")
+if(python IN_LIST TENREAL_DEB_COMPONENTS AND DEFINED CACHE{Python3_EXECUTABLE})
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c
+      "import sys; print('%d.%d;%d.%d' % (sys.version_info[:2] + (sys.version_info[0], sys.version_info[1] + 1)))"
+    OUTPUT_VARIABLE python_range OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE python_rc)
+  if(python_rc EQUAL 0)
+    list(GET python_range 0 python_lo)
+    list(GET python_range 1 python_hi)
+    set(python_depends "python3 (>= ${python_lo}), python3 (<< ${python_hi})")
+  endif()
+  find_program(TENREAL_DPKG_QUERY dpkg-query)
+  if(TENREAL_DPKG_QUERY)
+    execute_process(COMMAND ${TENREAL_DPKG_QUERY} -W -f=\${Provides} python3-numpy
+      OUTPUT_VARIABLE numpy_provides ERROR_QUIET)
+    string(REGEX MATCH "python3-numpy-abi[0-9]+" numpy_abi "${numpy_provides}")
+    if(numpy_abi)
+      string(APPEND python_depends ", python3-numpy, ${numpy_abi}")
+    endif()
+  endif()
+endif()
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${python_depends}")
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS ${deb_doc})
 
 # Each package's /usr/share/doc/<package>: copyright (the licence) and the

@@ -68,6 +68,15 @@ if [[ " ${want[*]} " == *" tenreal-doc "* ]]; then
   page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 tenreal_sin 2>/dev/null || true)
   grep -q 'tenreal_sin (const Ext80 \*x, Ext80 \*dst)' <<<"$page" || { echo "man 3 tenreal_sin: no page"; exit 1; }
 fi
+if [[ " ${want[*]} " == *" python3-tenreal "* ]]; then
+  if find "$root" -name __pycache__ | grep -q .; then echo "python: __pycache__ shipped"; exit 1; fi
+  # the package's own run path finds the unpacked libtenreal; nothing else is set
+  out=$(env -u LD_LIBRARY_PATH PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+    /usr/bin/python3 -c \
+    'import numpy as np, tenreal; print(tenreal.__file__); print(tenreal.to_text(tenreal.sin(np.longdouble(0.5))))')
+  grep -q "^$root/usr/lib/python3/dist-packages/tenreal/" <<<"$out" || { echo "python: not the unpacked package: $out"; exit 1; }
+  grep -q '^0\.479425538604203' <<<"$(tail -n 1 <<<"$out")" || { echo "python: sin(0.5) gave $out"; exit 1; }
+fi
 du -k "${debs[@]}" | sed "s|$work/debs/||"
 rm -rf "$work"
 echo "packages: lintian clean of errors, examples built and run against the unpacked packages"
