@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the build into a scratch prefix and builds a user's C program
-# against it with pkg-config and with find_package.
+# Installs the build into a scratch prefix and builds users' programs
+# against it with pkg-config and with find_package: the C example, the C++
+# example (tenreal.hpp) and a C program with the guard library.
 set -euo pipefail
-build=$1 example=$2
+build=$1 example=$2 cxx_example=$3 guard_user=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/lib/x86_64-linux-gnu/pkgconfig"
 cc -std=c99 -Wall -Werror "$example" -o "$prefix/hello" $(pkg-config --cflags --libs tenreal)
 "$prefix/hello" | grep -q 'comp(tnr_const_e, nearest e): *-1'
+c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal)
+"$prefix/series" | grep -q 'same bits as long double: yes'
+cc -std=c99 -Wall -Werror "$guard_user" -o "$prefix/guard_user" $(pkg-config --cflags --libs tenreal tenreal_guard)
+"$prefix/guard_user" | grep -q 'trapped 1 causes 8 in library 1'
 mkdir -p "$prefix/user"
 cat > "$prefix/user/CMakeLists.txt" <<CM
 cmake_minimum_required(VERSION 3.25)
-project(user C)
+project(user C CXX)
+set(CMAKE_CXX_STANDARD 20)
 find_package(tenreal REQUIRED)
 add_executable(hello $example)
 target_link_libraries(hello PRIVATE tenreal::tenreal)
+add_executable(series $cxx_example)
+target_link_libraries(series PRIVATE tenreal::tenreal)
+add_executable(guard_user $guard_user)
+target_link_libraries(guard_user PRIVATE tenreal::tenreal tenreal::guard)
+add_executable(guard_user_static $guard_user)
+target_link_libraries(guard_user_static PRIVATE tenreal::tenreal tenreal::guard_static)
 CM
 cmake -S "$prefix/user" -B "$prefix/user/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/user/build" >/dev/null
 "$prefix/user/build/hello" | grep -q 'comp(tnr_const_e, nearest e): *-1'
-echo "install: pkg-config and find_package builds run"
+"$prefix/user/build/series" | grep -q 'same bits as long double: yes'
+"$prefix/user/build/guard_user" | grep -q 'trapped 1 causes 8 in library 1'
+"$prefix/user/build/guard_user_static" | grep -q 'trapped 1 causes 8 in library 1'
+# the guard's shared library is its own, soname 1, and tenreal's exports stay tenreal's
+objdump -p "$prefix"/lib*/libtenreal_guard.so.1* 2>/dev/null | grep -q 'SONAME *libtenreal_guard.so.1' ||
+  objdump -p "$prefix"/lib/*/libtenreal_guard.so.1* | grep -q 'SONAME *libtenreal_guard.so.1'
+echo "install: pkg-config and find_package builds run (C, C++, guard)"
