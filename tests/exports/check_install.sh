@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and builds users' programs
 # against it with pkg-config and with find_package: the C example, the C++
-# example (tenreal.hpp) and a C program with the guard library.
+# example (tenreal.hpp), the README's C++ example and a C program with the
+# guard library.
 set -euo pipefail
-build=$1 example=$2 cxx_example=$3 guard_user=$4
+build=$1 example=$2 cxx_example=$3 guard_user=$4 readme=$5
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -13,6 +14,10 @@ cc -std=c99 -Wall -Werror "$example" -o "$prefix/hello" $(pkg-config --cflags --
 "$prefix/hello" | grep -q 'comp(tnr_const_e, nearest e): *-1'
 c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal)
 "$prefix/series" | grep -q 'same bits as long double: yes'
+# the README's C++ example, as it stands
+sed -n '/^```cpp$/,/^```$/p' "$readme" | sed '1d;$d' > "$prefix/readme.cpp"
+c++ -std=c++20 -Wall -Werror "$prefix/readme.cpp" -o "$prefix/readme" $(pkg-config --cflags --libs tenreal)
+"$prefix/readme" | grep -q '^inf divbyzero$'
 cc -std=c99 -Wall -Werror "$guard_user" -o "$prefix/guard_user" $(pkg-config --cflags --libs tenreal tenreal_guard)
 "$prefix/guard_user" | grep -q 'trapped 1 causes 8 in library 1'
 mkdir -p "$prefix/user"
