@@ -14,17 +14,20 @@ using tenreal::ext80;
 const ext80 kA = ext80::from_parts(0x3FFF, 0xC90FDAA22168C235ull);  // about 1.57
 const ext80 kB = ext80::from_parts(0x3FFE, 0xB504F333F9DE6484ull);  // about 0.71
 
-// A pair for a C function of the (x, y, dst) form and its C++ expression.
-#define PAIR2(name, cfn, expr)                                        \
+// A pair: the C call writing r from a and b, and the C++ expression of a
+// and b.
+#define PAIR(name, c_call, expr)                                      \
     void BM_##name##_c(benchmark::State &state) {                     \
         Ext80 a = kA.bits(), b = kB.bits(), r;                        \
+        (void)b;                                                      \
         for (auto _ : state) {                                        \
-            cfn(&a, &b, &r);                                          \
+            c_call;                                                   \
             benchmark::DoNotOptimize(r);                              \
         }                                                             \
     }                                                                 \
     void BM_##name##_cxx(benchmark::State &state) {                   \
-        ext80 a = kA, b = kB;                                         \
+        const ext80 a = kA, b = kB;                                   \
+        (void)b;                                                      \
         for (auto _ : state) {                                        \
             ext80 r = expr;                                           \
             benchmark::DoNotOptimize(r);                              \
@@ -32,24 +35,8 @@ const ext80 kB = ext80::from_parts(0x3FFE, 0xB504F333F9DE6484ull);  // about 0.7
     }                                                                 \
     BENCHMARK(BM_##name##_c);                                         \
     BENCHMARK(BM_##name##_cxx)
-
-#define PAIR1(name, cfn, expr)                                        \
-    void BM_##name##_c(benchmark::State &state) {                     \
-        Ext80 a = kB.bits(), r;                                       \
-        for (auto _ : state) {                                        \
-            cfn(&a, &r);                                              \
-            benchmark::DoNotOptimize(r);                              \
-        }                                                             \
-    }                                                                 \
-    void BM_##name##_cxx(benchmark::State &state) {                   \
-        ext80 a = kB;                                                 \
-        for (auto _ : state) {                                        \
-            ext80 r = expr;                                           \
-            benchmark::DoNotOptimize(r);                              \
-        }                                                             \
-    }                                                                 \
-    BENCHMARK(BM_##name##_c);                                         \
-    BENCHMARK(BM_##name##_cxx)
+#define PAIR2(name, cfn, expr) PAIR(name, cfn(&a, &b, &r), expr)
+#define PAIR1(name, cfn, expr) PAIR(name, cfn(&a, &r), expr)
 
 PAIR2(add, tenreal_eadd, a + b);
 PAIR2(sub, tenreal_esub, a - b);
