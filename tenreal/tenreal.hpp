@@ -497,10 +497,11 @@ inline ext80 variance(std::span<const ext80> xs) { return detail::over(tenreal_v
 // Constants.
 // ------------------------------------------------------------------------
 
-// The values of std::numbers, each the 64-bit significand nearest to the
-// real number.  Note: the exported tnr_const_* keep their own values, and
-// some differ: tnr_const_e is e as a double, widened (numbers::e is the
-// nearest extended value), and tnr_const_pi, _pih, _2pi are the unit's own.
+// The values of std::numbers, each the real number rounded to nearest at 64
+// bits.  The exported tnr_const_* keep their own values: tnr_const_e is e
+// as a double, widened, 0x4000:ADF85458A2BB4800, where numbers::e is the
+// nearest extended value, 0x4000:ADF85458A2BB4A9B; tnr_const_pi is
+// numbers::pi.
 namespace numbers {
 inline constexpr ext80 e = ext80::from_parts(0x4000, 0xADF85458A2BB4A9Bull);
 inline constexpr ext80 log2e = ext80::from_parts(0x3FFF, 0xB8AA3B295C17F0BCull);
