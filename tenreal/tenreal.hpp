@@ -65,6 +65,22 @@ namespace tenreal {
 
 inline constexpr bool long_double_is_x87 = TENREAL_LONG_DOUBLE_IS_X87 != 0;
 
+namespace detail {
+// Never read or written; its misaligned member makes the x86-64 calling
+// convention return an ext80 through memory instead of two registers, so
+// that an inlined operator's C call writes its result straight into the
+// caller's variable (through registers, each result would be copied out of
+// the unit's 80-bit store, whose bytes cannot be forwarded to the loads).
+#pragma pack(push, 1)
+struct in_memory {
+    uint8_t low;
+    uint64_t middle;
+    uint8_t high;
+};
+#pragma pack(pop)
+static_assert(sizeof(in_memory) == sizeof(Ext80));
+}  // namespace detail
+
 class ext80 {
 public:
     // Value-initialised (ext80{} or ext80()) is +0; default-initialised is
@@ -80,30 +96,30 @@ public:
         requires(!std::same_as<std::remove_cv_t<I>, bool>)
     ext80(I v) noexcept {  // NOLINT(google-explicit-constructor)
         if constexpr (std::is_signed_v<I> && sizeof(I) <= 4)
-            tenreal_longto(static_cast<int32_t>(v), &v_);
+            tenreal_longto(static_cast<int32_t>(v), &u_.bits);
         else if constexpr (sizeof(I) <= 4)
-            tenreal_ulongto(static_cast<uint32_t>(v), &v_);
+            tenreal_ulongto(static_cast<uint32_t>(v), &u_.bits);
         else if constexpr (std::is_signed_v<I>)
-            tenreal_int64to(static_cast<int64_t>(v), &v_);
+            tenreal_int64to(static_cast<int64_t>(v), &u_.bits);
         else
-            tenreal_uint64to(static_cast<uint64_t>(v), &v_);
+            tenreal_uint64to(static_cast<uint64_t>(v), &u_.bits);
     }
-    ext80(double v) noexcept { tenreal_doubleto(v, &v_); }  // NOLINT(google-explicit-constructor)
-    ext80(float v) noexcept { tenreal_doubleto(static_cast<double>(v), &v_); }  // NOLINT
+    ext80(double v) noexcept { tenreal_doubleto(v, &u_.bits); }  // NOLINT(google-explicit-constructor)
+    ext80(float v) noexcept { tenreal_doubleto(static_cast<double>(v), &u_.bits); }  // NOLINT
 
 #if TENREAL_LONG_DOUBLE_IS_X87
     // Bit copies: long double is this very format here.
-    explicit ext80(long double v) noexcept { std::memcpy(&v_, &v, sizeof v_); }
+    explicit ext80(long double v) noexcept { std::memcpy(&u_.bits, &v, sizeof u_.bits); }
     explicit operator long double() const noexcept {
         long double r = 0;
-        std::memcpy(&r, &v_, sizeof v_);
+        std::memcpy(&r, &u_.bits, sizeof u_.bits);
         return r;
     }
 #endif
 
     // Narrowing through tenreal_todouble: correctly rounded under the
     // caller's rounding control, with the store's flags.
-    explicit operator double() const noexcept { return tenreal_todouble(&v_); }
+    explicit operator double() const noexcept { return tenreal_todouble(&u_.bits); }
     // Integers through tenreal_tolong / _toint64 (rounded under the caller's
     // rounding control, not truncated as a C++ conversion of long double
     // would be; invalid and the integer indefinite when out of range) and
@@ -113,40 +129,40 @@ public:
         requires(!std::same_as<std::remove_cv_t<I>, bool>)
     explicit operator I() const noexcept {
         if constexpr (std::is_signed_v<I> && sizeof(I) <= 4)
-            return static_cast<I>(tenreal_tolong(&v_));
+            return static_cast<I>(tenreal_tolong(&u_.bits));
         else if constexpr (sizeof(I) <= 4)
-            return static_cast<I>(tenreal_toulong(&v_));
+            return static_cast<I>(tenreal_toulong(&u_.bits));
         else if constexpr (std::is_signed_v<I>)
-            return static_cast<I>(tenreal_toint64(&v_));
+            return static_cast<I>(tenreal_toint64(&u_.bits));
         else
-            return static_cast<I>(tenreal_touint64(&v_));
+            return static_cast<I>(tenreal_touint64(&u_.bits));
     }
     // x != 0 by tenreal_ucomp: true for NaNs (invalid for a signalling one).
-    explicit operator bool() const noexcept { return tenreal_ucomp(&v_, &tnr_const_0) != 0; }
+    explicit operator bool() const noexcept { return tenreal_ucomp(&u_.bits, &tnr_const_0) != 0; }
 
     // The bits, both ways.
     static constexpr ext80 from_bits(const Ext80 &bits) noexcept {
-        ext80 r;
-        r.v_ = bits;
+        ext80 r{};
+        r.u_.bits = bits;
         return r;
     }
     // sign_exponent: the sign in bit 15 and the biased exponent; significand
     // with its explicit integer bit 63.
     static constexpr ext80 from_parts(uint16_t sign_exponent, uint64_t significand) noexcept {
-        ext80 r;
-        for (int i = 0; i < 8; ++i) r.v_.b[i] = static_cast<uint8_t>(significand >> (8 * i));
-        r.v_.b[8] = static_cast<uint8_t>(sign_exponent);
-        r.v_.b[9] = static_cast<uint8_t>(sign_exponent >> 8);
+        ext80 r{};
+        for (int i = 0; i < 8; ++i) r.u_.bits.b[i] = static_cast<uint8_t>(significand >> (8 * i));
+        r.u_.bits.b[8] = static_cast<uint8_t>(sign_exponent);
+        r.u_.bits.b[9] = static_cast<uint8_t>(sign_exponent >> 8);
         return r;
     }
-    constexpr const Ext80 &bits() const noexcept { return v_; }
-    constexpr Ext80 &bits() noexcept { return v_; }
+    constexpr const Ext80 &bits() const noexcept { return u_.bits; }
+    constexpr Ext80 &bits() noexcept { return u_.bits; }
     constexpr uint16_t sign_exponent() const noexcept {
-        return static_cast<uint16_t>(v_.b[8] | (v_.b[9] << 8));
+        return static_cast<uint16_t>(u_.bits.b[8] | (u_.bits.b[9] << 8));
     }
     constexpr uint64_t significand() const noexcept {
         uint64_t s = 0;
-        for (int i = 7; i >= 0; --i) s = (s << 8) | v_.b[i];
+        for (int i = 7; i >= 0; --i) s = (s << 8) | u_.bits.b[i];
         return s;
     }
 
@@ -156,63 +172,63 @@ public:
     // plus a copy.
     friend ext80 operator+(const ext80 &a, const ext80 &b) noexcept {
         ext80 r;
-        tenreal_eadd(&a.v_, &b.v_, &r.v_);
+        tenreal_eadd(&a.u_.bits, &b.u_.bits, &r.u_.bits);
         return r;
     }
     friend ext80 operator-(const ext80 &a, const ext80 &b) noexcept {
         ext80 r;
-        tenreal_esub(&a.v_, &b.v_, &r.v_);
+        tenreal_esub(&a.u_.bits, &b.u_.bits, &r.u_.bits);
         return r;
     }
     friend ext80 operator*(const ext80 &a, const ext80 &b) noexcept {
         ext80 r;
-        tenreal_emul(&a.v_, &b.v_, &r.v_);
+        tenreal_emul(&a.u_.bits, &b.u_.bits, &r.u_.bits);
         return r;
     }
     friend ext80 operator/(const ext80 &a, const ext80 &b) noexcept {
         ext80 r;
-        tenreal_ediv(&a.v_, &b.v_, &r.v_);
+        tenreal_ediv(&a.u_.bits, &b.u_.bits, &r.u_.bits);
         return r;
     }
     friend ext80 operator-(const ext80 &a) noexcept {
         ext80 r;
-        tenreal_echsign(&a.v_, &r.v_);
+        tenreal_echsign(&a.u_.bits, &r.u_.bits);
         return r;
     }
     friend ext80 operator+(const ext80 &a) noexcept { return a; }
     ext80 &operator+=(const ext80 &b) noexcept {
-        tenreal_add(&v_, &b.v_);
+        tenreal_add(&u_.bits, &b.u_.bits);
         return *this;
     }
     ext80 &operator-=(const ext80 &b) noexcept {
-        tenreal_sub(&v_, &b.v_);
+        tenreal_sub(&u_.bits, &b.u_.bits);
         return *this;
     }
     ext80 &operator*=(const ext80 &b) noexcept {
-        tenreal_mul(&v_, &b.v_);
+        tenreal_mul(&u_.bits, &b.u_.bits);
         return *this;
     }
     ext80 &operator/=(const ext80 &b) noexcept {
-        tenreal_div(&v_, &b.v_);
+        tenreal_div(&u_.bits, &b.u_.bits);
         return *this;
     }
     // ++x and --x: tenreal_inc and tenreal_dec.
     ext80 &operator++() noexcept {
-        tenreal_inc(&v_);
+        tenreal_inc(&u_.bits);
         return *this;
     }
     ext80 &operator--() noexcept {
-        tenreal_dec(&v_);
+        tenreal_dec(&u_.bits);
         return *this;
     }
     ext80 operator++(int) noexcept {
         ext80 old = *this;
-        tenreal_inc(&v_);
+        tenreal_inc(&u_.bits);
         return old;
     }
     ext80 operator--(int) noexcept {
         ext80 old = *this;
-        tenreal_dec(&v_);
+        tenreal_dec(&u_.bits);
         return old;
     }
 
@@ -221,9 +237,9 @@ public:
     // tenreal_comp, so <, <=, > and >= are the signalling comparisons of IEEE
     // 754: invalid for any NaN or unsupported operand, which then compares
     // unordered.
-    friend bool operator==(const ext80 &a, const ext80 &b) noexcept { return tenreal_ucomp(&a.v_, &b.v_) == 0; }
+    friend bool operator==(const ext80 &a, const ext80 &b) noexcept { return tenreal_ucomp(&a.u_.bits, &b.u_.bits) == 0; }
     friend std::partial_ordering operator<=>(const ext80 &a, const ext80 &b) noexcept {
-        switch (tenreal_comp(&a.v_, &b.v_)) {
+        switch (tenreal_comp(&a.u_.bits, &b.u_.bits)) {
         case -1:
             return std::partial_ordering::less;
         case 0:
@@ -236,7 +252,10 @@ public:
     }
 
 private:
-    Ext80 v_;
+    union storage {
+        Ext80 bits;
+        detail::in_memory abi;
+    } u_;
 };
 
 static_assert(sizeof(ext80) == 10 && alignof(ext80) == 1, "ext80 is the 10 bytes of an Ext80");
