@@ -15,10 +15,13 @@ const ext80 kA = ext80::from_parts(0x3FFF, 0xC90FDAA22168C235ull);  // about 1.5
 const ext80 kB = ext80::from_parts(0x3FFE, 0xB504F333F9DE6484ull);  // about 0.71
 
 // A pair: the C call writing r from a and b, and the C++ expression of a
-// and b.
+// and b.  Every operand and result sits at a 16-byte boundary in both, so
+// that neither pays for a value that straddles a cache line.
 #define PAIR(name, c_call, expr)                                      \
     void BM_##name##_c(benchmark::State &state) {                     \
-        Ext80 a = kA.bits(), b = kB.bits(), r;                        \
+        alignas(16) Ext80 a = kA.bits();                              \
+        alignas(16) Ext80 b = kB.bits();                              \
+        alignas(16) Ext80 r;                                          \
         (void)b;                                                      \
         for (auto _ : state) {                                        \
             c_call;                                                   \
@@ -26,10 +29,11 @@ const ext80 kB = ext80::from_parts(0x3FFE, 0xB504F333F9DE6484ull);  // about 0.7
         }                                                             \
     }                                                                 \
     void BM_##name##_cxx(benchmark::State &state) {                   \
-        const ext80 a = kA, b = kB;                                   \
+        alignas(16) const ext80 a = kA;                               \
+        alignas(16) const ext80 b = kB;                               \
         (void)b;                                                      \
         for (auto _ : state) {                                        \
-            ext80 r = expr;                                           \
+            alignas(16) ext80 r = expr;                               \
             benchmark::DoNotOptimize(r);                              \
         }                                                             \
     }                                                                 \

@@ -41,7 +41,10 @@ cmake --build "$prefix/user/build" >/dev/null
 "$prefix/user/build/series" | grep -q 'same bits as long double: yes'
 "$prefix/user/build/guard_user" | grep -q 'trapped 1 causes 8 in library 1'
 "$prefix/user/build/guard_user_static" | grep -q 'trapped 1 causes 8 in library 1'
-# the guard's shared library is its own, soname 1, and tenreal's exports stay tenreal's
-objdump -p "$prefix"/lib*/libtenreal_guard.so.1* 2>/dev/null | grep -q 'SONAME *libtenreal_guard.so.1' ||
-  objdump -p "$prefix"/lib/*/libtenreal_guard.so.1* | grep -q 'SONAME *libtenreal_guard.so.1'
+# the guard's shared library: soname 1, exporting its two functions only
+guard_so=$(find "$prefix" -name 'libtenreal_guard.so.1' | head -n 1)
+objdump -p "$guard_so" | grep -q 'SONAME *libtenreal_guard.so.1'
+exports=$(nm -D --defined-only "$guard_so" | awk '$2 ~ /^[TDBRV]$/ {print $3}' | sort | tr '\n' ' ')
+[ "$exports" = "tenreal_guard_run tenreal_guard_trap_in_module_of " ] || { echo "guard exports: $exports"; exit 1; }
+test -f "$prefix/include/tenreal.hpp" && test -f "$prefix/include/tenreal_guard.h"
 echo "install: pkg-config and find_package builds run (C, C++, guard)"
