@@ -94,7 +94,7 @@ public:
     // quieted).
     template <std::integral I>
         requires(!std::same_as<std::remove_cv_t<I>, bool>)
-    ext80(I v) noexcept {  // NOLINT(google-explicit-constructor)
+    ext80(I v) noexcept {
         if constexpr (std::is_signed_v<I> && sizeof(I) <= 4)
             tenreal_longto(static_cast<int32_t>(v), &u_.bits);
         else if constexpr (sizeof(I) <= 4)
@@ -104,8 +104,8 @@ public:
         else
             tenreal_uint64to(static_cast<uint64_t>(v), &u_.bits);
     }
-    ext80(double v) noexcept { tenreal_doubleto(v, &u_.bits); }  // NOLINT(google-explicit-constructor)
-    ext80(float v) noexcept { tenreal_doubleto(static_cast<double>(v), &u_.bits); }  // NOLINT
+    ext80(double v) noexcept { tenreal_doubleto(v, &u_.bits); }
+    ext80(float v) noexcept { tenreal_doubleto(static_cast<double>(v), &u_.bits); }
 
 #if TENREAL_LONG_DOUBLE_IS_X87
     // Bit copies: long double is this very format here.
