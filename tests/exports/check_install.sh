@@ -30,6 +30,8 @@ add_executable(hello $example)
 target_link_libraries(hello PRIVATE tenreal::tenreal)
 add_executable(series $cxx_example)
 target_link_libraries(series PRIVATE tenreal::tenreal)
+add_executable(readme $prefix/readme.cpp)
+target_link_libraries(readme PRIVATE tenreal::tenreal)
 add_executable(guard_user $guard_user)
 target_link_libraries(guard_user PRIVATE tenreal::tenreal tenreal::guard)
 add_executable(guard_user_static $guard_user)
@@ -39,6 +41,7 @@ cmake -S "$prefix/user" -B "$prefix/user/build" -DCMAKE_PREFIX_PATH="$prefix" >/
 cmake --build "$prefix/user/build" >/dev/null
 "$prefix/user/build/hello" | grep -q 'comp(tnr_const_e, nearest e): *-1'
 "$prefix/user/build/series" | grep -q 'same bits as long double: yes'
+"$prefix/user/build/readme" | grep -q '^inf divbyzero$'
 "$prefix/user/build/guard_user" | grep -q 'trapped 1 causes 8 in library 1'
 "$prefix/user/build/guard_user_static" | grep -q 'trapped 1 causes 8 in library 1'
 # the guard's shared library: soname 1, exporting its two functions only
