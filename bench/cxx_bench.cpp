@@ -61,7 +61,8 @@ PAIR1(sinh, tenreal_sinh, sinh(a));
 PAIR1(floor, tenreal_floor, floor(a));
 
 void BM_add_assign_c(benchmark::State &state) {
-    Ext80 a = kA.bits(), b = kB.bits();
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
     for (auto _ : state) {
         tenreal_add(&a, &b);
         tenreal_sub(&a, &b);
@@ -69,7 +70,8 @@ void BM_add_assign_c(benchmark::State &state) {
     }
 }
 void BM_add_assign_cxx(benchmark::State &state) {
-    ext80 a = kA, b = kB;
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
     for (auto _ : state) {
         a += b;
         a -= b;
@@ -80,33 +82,37 @@ BENCHMARK(BM_add_assign_c);
 BENCHMARK(BM_add_assign_cxx);
 
 void BM_less_c(benchmark::State &state) {
-    Ext80 a = kA.bits(), b = kB.bits();
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
     for (auto _ : state) benchmark::DoNotOptimize(tenreal_comp(&a, &b) == -1);
 }
 void BM_less_cxx(benchmark::State &state) {
-    ext80 a = kA, b = kB;
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
     for (auto _ : state) benchmark::DoNotOptimize(a < b);
 }
 BENCHMARK(BM_less_c);
 BENCHMARK(BM_less_cxx);
 
 void BM_equal_c(benchmark::State &state) {
-    Ext80 a = kA.bits(), b = kB.bits();
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
     for (auto _ : state) benchmark::DoNotOptimize(tenreal_ucomp(&a, &b) == 0);
 }
 void BM_equal_cxx(benchmark::State &state) {
-    ext80 a = kA, b = kB;
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
     for (auto _ : state) benchmark::DoNotOptimize(a == b);
 }
 BENCHMARK(BM_equal_c);
 BENCHMARK(BM_equal_cxx);
 
 void BM_isnan_c(benchmark::State &state) {
-    Ext80 a = kA.bits();
+    alignas(16) Ext80 a = kA.bits();
     for (auto _ : state) benchmark::DoNotOptimize(tenreal_isnan(&a) != 0);
 }
 void BM_isnan_cxx(benchmark::State &state) {
-    ext80 a = kA;
+    alignas(16) ext80 a = kA;
     for (auto _ : state) benchmark::DoNotOptimize(isnan(a));
 }
 BENCHMARK(BM_isnan_c);
@@ -115,7 +121,7 @@ BENCHMARK(BM_isnan_cxx);
 void BM_from_int_c(benchmark::State &state) {
     int32_t v = 12345;
     for (auto _ : state) {
-        Ext80 r;
+        alignas(16) Ext80 r;
         tenreal_longto(v, &r);
         benchmark::DoNotOptimize(r);
     }
@@ -123,7 +129,7 @@ void BM_from_int_c(benchmark::State &state) {
 void BM_from_int_cxx(benchmark::State &state) {
     int v = 12345;
     for (auto _ : state) {
-        ext80 r = v;
+        alignas(16) ext80 r = v;
         benchmark::DoNotOptimize(r);
     }
 }
@@ -131,11 +137,11 @@ BENCHMARK(BM_from_int_c);
 BENCHMARK(BM_from_int_cxx);
 
 void BM_to_double_c(benchmark::State &state) {
-    Ext80 a = kA.bits();
+    alignas(16) Ext80 a = kA.bits();
     for (auto _ : state) benchmark::DoNotOptimize(tenreal_todouble(&a));
 }
 void BM_to_double_cxx(benchmark::State &state) {
-    ext80 a = kA;
+    alignas(16) ext80 a = kA;
     for (auto _ : state) benchmark::DoNotOptimize(static_cast<double>(a));
 }
 BENCHMARK(BM_to_double_c);
@@ -143,18 +149,21 @@ BENCHMARK(BM_to_double_cxx);
 
 // A small expression, a * b + a / b, as chained C calls and as operators.
 void BM_expression_c(benchmark::State &state) {
-    Ext80 a = kA.bits(), b = kB.bits(), p, q, r;
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
+    alignas(16) Ext80 p, q, r;
     for (auto _ : state) {
+        tenreal_ediv(&a, &b, &q);  // the order the compiler picks for the operators
         tenreal_emul(&a, &b, &p);
-        tenreal_ediv(&a, &b, &q);
         tenreal_eadd(&p, &q, &r);
         benchmark::DoNotOptimize(r);
     }
 }
 void BM_expression_cxx(benchmark::State &state) {
-    ext80 a = kA, b = kB;
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
     for (auto _ : state) {
-        ext80 r = a * b + a / b;
+        alignas(16) ext80 r = a * b + a / b;
         benchmark::DoNotOptimize(r);
     }
 }
