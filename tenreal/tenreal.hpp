@@ -328,7 +328,8 @@ inline ext80 acos(const ext80 &x) noexcept { return detail::call(tenreal_acos, x
 inline ext80 atan(const ext80 &x) noexcept { return detail::call(tenreal_atan, x); }
 inline ext80 atan2(const ext80 &y, const ext80 &x) noexcept { return detail::call(tenreal_atan2, y, x); }
 // sinh, cosh, tanh, asinh, acosh, atanh: tenreal_sinh ... tenreal_atanh.
-// Differ: -0 gives +0 (<cmath>: -0); infinities give NaN with invalid
+// Differ: sinh, tanh, asinh and atanh of -0 give +0 (<cmath>: -0);
+// infinities give NaN with invalid
 // (<cmath>: sinh, cosh, asinh give infinities, tanh +-1); tanh of |x| above
 // about 11356.5 gives NaN with overflow and invalid (<cmath>: +-1); asinh of
 // a large negative x loses accuracy (see tenreal.h).
