@@ -258,7 +258,8 @@ TENREAL_API extern const Ext80 tnr_const_pi;      /* nearest to pi (rounded up) 
 TENREAL_API extern const Ext80 tnr_const_pih;     /* pi / 2 */
 TENREAL_API extern const Ext80 tnr_const_3pih;    /* 3 pi / 2 */
 TENREAL_API extern const Ext80 tnr_const_2pi;     /* 2 pi */
-TENREAL_API extern const Ext80 tnr_const_e;       /* e as a double, widened */
+TENREAL_API extern const Ext80 tnr_const_e;       /* e as a double, widened (tenreal::numbers::e of
+                                                     tenreal.hpp is the nearest extended value) */
 TENREAL_API extern const Ext80 tnr_const_epsilon; /* 2^-63 */
 TENREAL_API extern const Ext80 tnr_const_max;     /* largest finite */
 TENREAL_API extern const Ext80 tnr_const_min;     /* smallest normal, 2^-16382 */

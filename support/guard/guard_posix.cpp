@@ -7,23 +7,26 @@
 // willing to take it, the previous disposition of SIGFPE is put back and the
 // faulting instruction is re-run, so the process gets the default fault.
 #include <dlfcn.h>
+#include <link.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <ucontext.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
-#include "guard.h"
+#include "tenreal_guard.h"
 #include "guard_trap.h"
 
 namespace {
 
 struct Region {
     sigjmp_buf jump;
-    guard_filter filter;
+    tenreal_guard_filter filter;
     void *fctx;
-    GuardTrap *trap;
+    tenreal_guard_trap *trap;
     Region *outer;
 };
 
@@ -31,6 +34,48 @@ thread_local Region *innermost = nullptr;
 
 struct sigaction previous_action;
 std::mutex install_lock;
+
+// The loaded tenreal library's segments, looked up outside the handler
+// (the handler only compares addresses, which is safe in a signal handler).
+struct Segment {
+    uintptr_t begin, end;
+};
+Segment tenreal_segments[8];
+std::atomic<int> tenreal_segment_count{-1};  // -1: not found yet
+
+int collect_segments(dl_phdr_info *info, size_t, void *data) {
+    if (info->dlpi_addr != *static_cast<ElfW(Addr) *>(data)) return 0;
+    int n = 0;
+    for (int i = 0; i < info->dlpi_phnum && n < 8; ++i) {
+        const auto &ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        tenreal_segments[n].begin = info->dlpi_addr + ph.p_vaddr;
+        tenreal_segments[n].end = tenreal_segments[n].begin + ph.p_memsz;
+        ++n;
+    }
+    return n;
+}
+
+void find_tenreal() {
+    if (tenreal_segment_count.load(std::memory_order_acquire) >= 0) return;
+    void *handle = dlopen("libtenreal.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) return;
+    link_map *map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map) {
+        ElfW(Addr) base = map->l_addr;
+        const int n = dl_iterate_phdr(collect_segments, &base);
+        tenreal_segment_count.store(n, std::memory_order_release);
+    }
+    dlclose(handle);
+}
+
+int in_tenreal(const void *address) {
+    const auto a = reinterpret_cast<uintptr_t>(address);
+    const int n = tenreal_segment_count.load(std::memory_order_acquire);
+    for (int i = 0; i < n; ++i)
+        if (a >= tenreal_segments[i].begin && a < tenreal_segments[i].end) return 1;
+    return 0;
+}
 
 bool is_float_fault(const siginfo_t *info) {
     switch (info->si_code) {
@@ -57,7 +102,7 @@ void on_sigfpe(int sig, siginfo_t *info, void *uctx) {
         give_up();
         return;
     }
-    GuardTrap t{};
+    tenreal_guard_trap t{};
 #if defined(__x86_64__)
     const auto *fp = uc->uc_mcontext.fpregs;
     guard_detail::describe_trap(&t, fp->swd, fp->cwd);
@@ -68,6 +113,7 @@ void on_sigfpe(int sig, siginfo_t *info, void *uctx) {
     t.address = reinterpret_cast<const void *>(uc->uc_mcontext.gregs[REG_EIP]);
 #endif
     (void)sig;
+    t.in_library = in_tenreal(t.address);
     for (Region *r = innermost; r; r = r->outer) {
         if (r->filter && r->filter(&t, r->fctx) == 0) continue;
         *r->trap = t;
@@ -81,6 +127,7 @@ void on_sigfpe(int sig, siginfo_t *info, void *uctx) {
 // took restores the previous one).
 void install() {
     std::lock_guard<std::mutex> hold(install_lock);
+    find_tenreal();
     struct sigaction current;
     sigaction(SIGFPE, nullptr, &current);
     if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == on_sigfpe) return;
@@ -94,7 +141,7 @@ void install() {
 
 }  // namespace
 
-extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *fctx, GuardTrap *trap) {
+extern "C" int tenreal_guard_run(tenreal_guard_body body, void *ctx, tenreal_guard_filter filter, void *fctx, tenreal_guard_trap *trap) {
     install();
     Region r;
     r.filter = filter;
@@ -117,7 +164,7 @@ extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *
     return 0;
 }
 
-extern "C" int guard_trap_in_module_of(const GuardTrap *trap, const void *symbol) {
+extern "C" int tenreal_guard_trap_in_module_of(const tenreal_guard_trap *trap, const void *symbol) {
     Dl_info a, b;
     if (!dladdr(trap->address, &a) || !dladdr(symbol, &b)) return 0;
     return a.dli_fbase == b.dli_fbase;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Guarded regions on Windows: a structured exception handler frame of our
-// own on the thread's handler chain, with a jump back into guard_run.
+// own on the thread's handler chain, with a jump back into tenreal_guard_run.
 //
-// guard_run links a registration record into the chain at fs:[0] for the
+// tenreal_guard_run links a registration record into the chain at fs:[0] for the
 // duration of the body.  The system calls its handler for every exception
 // raised inside; the handler looks only at the x87 floating-point codes,
 // fills the trap record from the unit's status and control words saved in
@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "guard.h"
+#include "tenreal_guard.h"
 #include "guard_trap.h"
 
 #if !defined(__i386__)
@@ -32,9 +32,9 @@ struct Registration {  // the system's EXCEPTION_REGISTRATION_RECORD
 struct Region {
     Registration record;  // first: the handler receives its address
     void *jump[5];        // __builtin_setjmp buffer
-    guard_filter filter;
+    tenreal_guard_filter filter;
     void *fctx;
-    GuardTrap *trap;
+    tenreal_guard_trap *trap;
 };
 
 Registration *chain_head() {
@@ -79,17 +79,25 @@ __attribute__((noinline)) void unwind_to(Registration *target, EXCEPTION_RECORD 
         : "ebx", "ecx", "esi", "edi", "memory", "cc");
 }
 
+int in_tenreal(const void *address) {
+    const HMODULE tenreal = GetModuleHandleA("tenreal.dll");
+    HMODULE at = nullptr;
+    const DWORD how = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    return tenreal && GetModuleHandleExA(how, static_cast<LPCSTR>(address), &at) && at == tenreal ? 1 : 0;
+}
+
 extern "C" EXCEPTION_DISPOSITION __cdecl on_exception(EXCEPTION_RECORD *rec, void *frame, CONTEXT *context,
                                                       void *) {
     if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
     if (!is_x87_fault(rec->ExceptionCode)) return ExceptionContinueSearch;
     auto *r = static_cast<Region *>(frame);
-    GuardTrap t{};
+    tenreal_guard_trap t{};
     guard_detail::describe_trap(&t, static_cast<uint16_t>(context->FloatSave.StatusWord),
                                 static_cast<uint16_t>(context->FloatSave.ControlWord));
     // the waiting instruction that delivered the trap (Wine leaves the
     // record's own address field empty for these)
     t.address = reinterpret_cast<const void *>(context->Eip);
+    t.in_library = in_tenreal(t.address);
     // The context keeps the unit's state at the trap; the filter (and what
     // follows) gets a fresh unit, as a signal handler does on Linux, so that
     // the pending exception cannot trap again.
@@ -102,7 +110,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl on_exception(EXCEPTION_RECORD *rec, voi
 
 }  // namespace
 
-extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *fctx, GuardTrap *trap) {
+extern "C" int tenreal_guard_run(tenreal_guard_body body, void *ctx, tenreal_guard_filter filter, void *fctx, tenreal_guard_trap *trap) {
     Region r;
     r.filter = filter;
     r.fctx = fctx;
@@ -128,7 +136,7 @@ extern "C" int guard_run(guard_body body, void *ctx, guard_filter filter, void *
     return 0;
 }
 
-extern "C" int guard_trap_in_module_of(const GuardTrap *trap, const void *symbol) {
+extern "C" int tenreal_guard_trap_in_module_of(const tenreal_guard_trap *trap, const void *symbol) {
     const DWORD how = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
     HMODULE a = nullptr, b = nullptr;
     if (!GetModuleHandleExA(how, static_cast<LPCSTR>(trap->address), &a) ||

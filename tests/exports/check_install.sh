@@ -1,40 +1,73 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the build into a scratch prefix and builds a user's C program
-# against it with pkg-config (shared and static) and with find_package.
+# Installs the build into a scratch prefix and builds users' programs
+# against it with pkg-config (shared and static) and with find_package: the
+# C example, the C++ example (tenreal.hpp), the README's C++ example and a C
+# program with the guard library.
 set -euo pipefail
-build=$1 example=$2 version=$3
+build=$1 example=$2 cxx_example=$3 guard_user=$4 readme=$5 version=$6
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/lib/x86_64-linux-gnu/pkgconfig"
 expect_hello() { "$@" | grep -q 'comp(tnr_const_e, nearest e): *-1'; }
+expect_series() { "$@" | grep -q 'same bits as long double: yes'; }
+expect_readme() { "$@" | grep -q '^inf divbyzero$'; }
+expect_guard() { "$@" | grep -q 'trapped 1 causes 8 in library 1'; }
 
-for pc in tenreal numtext; do
+for pc in tenreal numtext tenreal_guard; do
   [ "$(pkg-config --modversion $pc)" = "$version" ] || { echo "$pc.pc: version is not $version"; exit 1; }
   if pkg-config --libs $pc | grep -q rpath; then echo "$pc.pc forces a run path"; exit 1; fi
 done
 libdir=$(pkg-config --variable=libdir tenreal)
+export LD_LIBRARY_PATH=$libdir
 cc -std=c99 -Wall -Werror "$example" -o "$prefix/hello" $(pkg-config --cflags --libs tenreal)
-LD_LIBRARY_PATH=$libdir expect_hello "$prefix/hello"
+expect_hello "$prefix/hello"
 # static: the archive and what Libs.private names
 cc -std=c99 -Wall -Werror "$example" -o "$prefix/hello-static" $(pkg-config --cflags tenreal) \
    "$libdir/libtenreal.a" $(pkg-config --static --libs-only-l tenreal | sed 's/-ltenreal//')
 if readelf -d "$prefix/hello-static" | grep -q 'libtenreal'; then echo "static link needs libtenreal.so"; exit 1; fi
 expect_hello "$prefix/hello-static"
+c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal)
+expect_series "$prefix/series"
+# the README's C++ example, as it stands
+sed -n '/^```cpp$/,/^```$/p' "$readme" | sed '1d;$d' > "$prefix/readme.cpp"
+c++ -std=c++20 -Wall -Werror "$prefix/readme.cpp" -o "$prefix/readme" $(pkg-config --cflags --libs tenreal)
+expect_readme "$prefix/readme"
+cc -std=c99 -Wall -Werror "$guard_user" -o "$prefix/guard_user" $(pkg-config --cflags --libs tenreal tenreal_guard)
+expect_guard "$prefix/guard_user"
 
 mkdir -p "$prefix/user"
 cat > "$prefix/user/CMakeLists.txt" <<CM
 cmake_minimum_required(VERSION 3.25)
-project(user C)
+project(user C CXX)
+set(CMAKE_CXX_STANDARD 20)
 find_package(tenreal $version REQUIRED)
 add_executable(hello $example)
 target_link_libraries(hello PRIVATE tenreal::tenreal)
 add_executable(hello-static $example)
 target_link_libraries(hello-static PRIVATE tenreal::tenreal_static)
+add_executable(series $cxx_example)
+target_link_libraries(series PRIVATE tenreal::tenreal)
+add_executable(readme $prefix/readme.cpp)
+target_link_libraries(readme PRIVATE tenreal::tenreal)
+add_executable(guard_user $guard_user)
+target_link_libraries(guard_user PRIVATE tenreal::tenreal tenreal::guard)
+add_executable(guard_user_static $guard_user)
+target_link_libraries(guard_user_static PRIVATE tenreal::tenreal tenreal::guard_static)
 CM
 cmake -S "$prefix/user" -B "$prefix/user/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/user/build" >/dev/null
 expect_hello "$prefix/user/build/hello"
 expect_hello "$prefix/user/build/hello-static"
-echo "install: pkg-config (shared, static) and find_package builds run"
+expect_series "$prefix/user/build/series"
+expect_readme "$prefix/user/build/readme"
+expect_guard "$prefix/user/build/guard_user"
+expect_guard "$prefix/user/build/guard_user_static"
+# the guard's shared library: soname 1, exporting its two functions only
+guard_so=$(find "$prefix" -name 'libtenreal_guard.so.1' | head -n 1)
+objdump -p "$guard_so" | grep -q 'SONAME *libtenreal_guard.so.1'
+exports=$(nm -D --defined-only "$guard_so" | awk '$2 ~ /^[TDBRV]$/ {print $3}' | sort | tr '\n' ' ')
+[ "$exports" = "tenreal_guard_run tenreal_guard_trap_in_module_of " ] || { echo "guard exports: $exports"; exit 1; }
+test -f "$prefix/include/tenreal.hpp" && test -f "$prefix/include/tenreal_guard.h"
+echo "install: pkg-config (shared, static) and find_package builds run (C, C++, guard)"

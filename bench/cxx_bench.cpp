@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+// The C++ layer's operators and functions beside the C calls they stand
+// for, in one run: each pair should cost the same.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "tenreal.hpp"
+
+namespace {
+
+using tenreal::ext80;
+
+const ext80 kA = ext80::from_parts(0x3FFF, 0xC90FDAA22168C235ull);  // about 1.57
+const ext80 kB = ext80::from_parts(0x3FFE, 0xB504F333F9DE6484ull);  // about 0.71
+
+// A pair: the C call writing r from a and b, and the C++ expression of a
+// and b.  Every operand and result sits at a 16-byte boundary in both, so
+// that neither pays for a value that straddles a cache line.
+#define PAIR(name, c_call, expr)                                      \
+    void BM_##name##_c(benchmark::State &state) {                     \
+        alignas(16) Ext80 a = kA.bits();                              \
+        alignas(16) Ext80 b = kB.bits();                              \
+        alignas(16) Ext80 r;                                          \
+        (void)b;                                                      \
+        for (auto _ : state) {                                        \
+            c_call;                                                   \
+            benchmark::DoNotOptimize(r);                              \
+        }                                                             \
+    }                                                                 \
+    void BM_##name##_cxx(benchmark::State &state) {                   \
+        alignas(16) const ext80 a = kA;                               \
+        alignas(16) const ext80 b = kB;                               \
+        (void)b;                                                      \
+        for (auto _ : state) {                                        \
+            alignas(16) ext80 r = expr;                               \
+            benchmark::DoNotOptimize(r);                              \
+        }                                                             \
+    }                                                                 \
+    BENCHMARK(BM_##name##_c);                                         \
+    BENCHMARK(BM_##name##_cxx)
+#define PAIR2(name, cfn, expr) PAIR(name, cfn(&a, &b, &r), expr)
+#define PAIR1(name, cfn, expr) PAIR(name, cfn(&a, &r), expr)
+
+PAIR2(add, tenreal_eadd, a + b);
+PAIR2(sub, tenreal_esub, a - b);
+PAIR2(mul, tenreal_emul, a * b);
+PAIR2(div, tenreal_ediv, a / b);
+PAIR2(pow, tenreal_pow, pow(a, b));
+PAIR2(atan2, tenreal_atan2, atan2(a, b));
+PAIR2(fmod, tenreal_efmod, fmod(a, b));
+PAIR2(hypot, tenreal_hypot, hypot(a, b));
+PAIR1(neg, tenreal_echsign, -a);
+PAIR1(fabs, tenreal_eabs, fabs(a));
+PAIR1(sqrt, tenreal_sqrt, sqrt(a));
+PAIR1(exp, tenreal_exp, exp(a));
+PAIR1(log, tenreal_ln, log(a));
+PAIR1(sin, tenreal_sin, sin(a));
+PAIR1(atan, tenreal_atan, atan(a));
+PAIR1(sinh, tenreal_sinh, sinh(a));
+PAIR1(floor, tenreal_floor, floor(a));
+
+void BM_add_assign_c(benchmark::State &state) {
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
+    for (auto _ : state) {
+        tenreal_add(&a, &b);
+        tenreal_sub(&a, &b);
+        benchmark::DoNotOptimize(a);
+    }
+}
+void BM_add_assign_cxx(benchmark::State &state) {
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
+    for (auto _ : state) {
+        a += b;
+        a -= b;
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_add_assign_c);
+BENCHMARK(BM_add_assign_cxx);
+
+void BM_less_c(benchmark::State &state) {
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_comp(&a, &b) == -1);
+}
+void BM_less_cxx(benchmark::State &state) {
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
+    for (auto _ : state) benchmark::DoNotOptimize(a < b);
+}
+BENCHMARK(BM_less_c);
+BENCHMARK(BM_less_cxx);
+
+void BM_equal_c(benchmark::State &state) {
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_ucomp(&a, &b) == 0);
+}
+void BM_equal_cxx(benchmark::State &state) {
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
+    for (auto _ : state) benchmark::DoNotOptimize(a == b);
+}
+BENCHMARK(BM_equal_c);
+BENCHMARK(BM_equal_cxx);
+
+void BM_isnan_c(benchmark::State &state) {
+    alignas(16) Ext80 a = kA.bits();
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_isnan(&a) != 0);
+}
+void BM_isnan_cxx(benchmark::State &state) {
+    alignas(16) ext80 a = kA;
+    for (auto _ : state) benchmark::DoNotOptimize(isnan(a));
+}
+BENCHMARK(BM_isnan_c);
+BENCHMARK(BM_isnan_cxx);
+
+void BM_from_int_c(benchmark::State &state) {
+    int32_t v = 12345;
+    for (auto _ : state) {
+        alignas(16) Ext80 r;
+        tenreal_longto(v, &r);
+        benchmark::DoNotOptimize(r);
+    }
+}
+void BM_from_int_cxx(benchmark::State &state) {
+    int v = 12345;
+    for (auto _ : state) {
+        alignas(16) ext80 r = v;
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_from_int_c);
+BENCHMARK(BM_from_int_cxx);
+
+void BM_to_double_c(benchmark::State &state) {
+    alignas(16) Ext80 a = kA.bits();
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_todouble(&a));
+}
+void BM_to_double_cxx(benchmark::State &state) {
+    alignas(16) ext80 a = kA;
+    for (auto _ : state) benchmark::DoNotOptimize(static_cast<double>(a));
+}
+BENCHMARK(BM_to_double_c);
+BENCHMARK(BM_to_double_cxx);
+
+// A small expression, a * b + a / b, as chained C calls and as operators.
+void BM_expression_c(benchmark::State &state) {
+    alignas(16) Ext80 a = kA.bits();
+    alignas(16) Ext80 b = kB.bits();
+    alignas(16) Ext80 p, q, r;
+    for (auto _ : state) {
+        tenreal_ediv(&a, &b, &q);  // the order the compiler picks for the operators
+        tenreal_emul(&a, &b, &p);
+        tenreal_eadd(&p, &q, &r);
+        benchmark::DoNotOptimize(r);
+    }
+}
+void BM_expression_cxx(benchmark::State &state) {
+    alignas(16) ext80 a = kA;
+    alignas(16) ext80 b = kB;
+    for (auto _ : state) {
+        alignas(16) ext80 r = a * b + a / b;
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_expression_c);
+BENCHMARK(BM_expression_cxx);
+
+}  // namespace
+
+BENCHMARK_MAIN();
