@@ -88,6 +88,52 @@ void BM_toulong(benchmark::State &s) {
 }
 BENCHMARK(BM_toulong);
 
+// The unsigned loaders from 2^31 and 2^63 on, beside the sequence they
+// replaced (the remaining bits loaded as a signed integer plus 2^31 or 2^63,
+// which rounds under reduced precision).
+const Ext80 kTwo63 = make(0x1p63L);
+
+void BM_inline_fild_plus_2_63(benchmark::State &s) {
+    Ext80 d;
+    int64_t low = 0x123;
+    for (auto _ : s) {
+        asm volatile("fldt %2\n\tfildll %1\n\tfaddp\n\tfstpt %0" : "=m"(d) : "m"(low), "m"(kTwo63));
+        benchmark::DoNotOptimize(d);
+        low += 7;
+    }
+}
+BENCHMARK(BM_inline_fild_plus_2_63);
+
+void BM_uint64to_high(benchmark::State &s) {
+    Ext80 d;
+    uint64_t v = 0x8000000000000123ull;
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(tenreal_uint64to(v, &d));
+        v += 7;
+    }
+}
+BENCHMARK(BM_uint64to_high);
+
+void BM_uint64to_low(benchmark::State &s) {
+    Ext80 d;
+    uint64_t v = 0x123;
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(tenreal_uint64to(v, &d));
+        v += 7;
+    }
+}
+BENCHMARK(BM_uint64to_low);
+
+void BM_ulongto_high(benchmark::State &s) {
+    Ext80 d;
+    uint32_t v = 0x80000123u;
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(tenreal_ulongto(v, &d));
+        v += 7;
+    }
+}
+BENCHMARK(BM_ulongto_high);
+
 void BM_tolong_s(benchmark::State &s) {
     Ext80 x = kX;
     for (auto _ : s) benchmark::DoNotOptimize(tenreal_tolong_s(&x));

@@ -447,7 +447,9 @@ TENREAL_API int32_t TENREAL_CALL tenreal_fpuload(const FpuImage *image, int32_t 
  * value.  None of these screens NaNs: the unit's rules apply.
  */
 
-/* Exact loaders: dst = v; returns dst.  The integer loaders raise nothing.
+/* Exact loaders: dst = v; returns dst.  The integer loaders are exact and
+ * raise nothing under every control word (any precision and rounding
+ * control, exceptions masked or not).
  * tenreal_doubleto raises denormal operand for a denormal double (which
  * becomes a normal Ext80) and invalid for a signalling NaN, which arrives
  * quieted; a quiet NaN keeps its payload in the top significand bits. */
@@ -997,8 +999,9 @@ TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int
  * becomes -0) when negative is not 0.  The power comes from tenreal_pow2
  * (base 2), tenreal_pow10 (base 10) or tenreal_pow, the mantissa from
  * tenreal_uint64to, then one tenreal_mul: the result is the product of the
- * exact mantissa and the rounded power, not necessarily the value nearest
- * to the exact one.  Flags: those of the powers and the product (base 0
+ * exact mantissa and the rounded power, rounded once under the caller's
+ * precision and rounding control (mantissa and base enter exactly under
+ * every control word), not necessarily the value nearest to the exact one.  Flags: those of the powers and the product (base 0
  * with exponent <= 0: zero divide and invalid, NaN; overflow, underflow,
  * precision).  Accuracy: one rounding on top of that of the power. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa, uint32_t base,
