@@ -52,14 +52,139 @@ o::ld normal_lower(o::ld z) {
 
 o::ld normal_upper(o::ld z) { return o::sub(o::one(), normal_lower(z)); }
 
+// ---- sums whose terms leave the exponent range ----
+//
+// Where the first term of a chi-square or F sum would be subnormal (large
+// degrees of freedom), the terms and the sum are carried as value * 2^e with
+// a running exponent e, rescaled by 2^8192 when they leave
+// [2^-8192, 2^8192]; a power of two changes no bit of a normal value, so
+// the scaled sum rounds exactly as the plain one would have in a wider
+// range.  The odd-odd F sum carries only its term that way, and only once
+// the term drops below 2^-8192: until then it is the plain sum, bit for bit.
+//
+// A sum is settled once a term leaves it unchanged and no later term can be
+// larger (factor of the next term in (0, 1 - 2^-32]: the factors that reach
+// this fall or stay below 1, and the margin is far above their rounding):
+// every later addition would give the same sum under any rounding
+// direction, so stopping there changes no bit.  A zero term settles the sum
+// too (all later terms are zero).
+
+constexpr int64_t kStep = 8192;
+constexpr Ext80 kAboveStep = o::constant(0x3FFF + 8192, 0x8000000000000000ull);  // 2^8192
+constexpr Ext80 kBelowStep = o::constant(0x3FFF - 8192, 0x8000000000000000ull);  // 2^-8192
+constexpr Ext80 kAlmostOne = o::constant(0x3FFE, 0xFFFFFFFF00000000ull);         // 1 - 2^-32
+// Exponent arguments of a first term: below the first bound the term is
+// subnormal; below the second the whole tail is zero anyway (the plain sum
+// then gives its underflowed 0 at once).
+constexpr Ext80 kSubnormalArgument = o::constant(0xC00C, 0xFFF4000000000000ull);  // -16381
+constexpr Ext80 kHopelessArgument = o::constant(0xC027, 0x8000000000000000ull);   // -2^40
+// log2(e) as a 32-bit head and the 64-bit rounding of the rest.
+constexpr Ext80 kLog2eHigh = o::constant(0x3FFF, 0xB8AA3B2900000000ull);
+constexpr Ext80 kLog2eLow = o::constant(0x3FDE, 0xB82FE1777D0FFDA1ull);
+
+o::ld scale(o::ld v, int64_t k) {
+    const o::ld e = o::load_i64(k);
+    o::ld r;
+    asm volatile("fscale" : "=t"(r) : "0"(v), "u"(e));
+    return r;
+}
+
+o::ld exp2m1(o::ld r) {
+    asm volatile("f2xm1" : "+t"(r));
+    return r;
+}
+
+int64_t store_i64(o::ld v) {
+    int64_t i;
+    asm volatile("fistpll %0" : "=m"(i) : "t"(v) : "st");
+    return i;
+}
+
+// v with the low 32 bits of its significand cleared: its product with a
+// value of at most 32 significant bits is exact.
+o::ld high_half(o::ld v) {
+    Ext80 b;
+    o::store(&b, v);
+    b.b[0] = b.b[1] = b.b[2] = b.b[3] = 0;
+    return o::load(&b);
+}
+
+bool subnormal_first_term(o::ld w) {
+    return o::less(w, o::load(&kSubnormalArgument)) && o::greater(w, o::load(&kHopelessArgument));
+}
+
+bool settled(o::ld sum, o::ld next, o::ld term, o::ld factor) {
+    if (!o::equal_unordered(next, sum)) return false;
+    return o::equal_unordered(term, o::zero()) ||
+           (o::greater(factor, o::zero()) && !o::greater(factor, o::load(&kAlmostOne)));
+}
+
+// A value m * 2^e.
+struct Scaled {
+    o::ld m;
+    int64_t e;
+};
+
+// 2^(a * b + c) for b of at most 32 significant bits and a small c: the
+// exponent is formed without losing the bits that a * b rounded to 64 bits
+// would lose (a = ah + al, ah * b and al * b exact), then split as usual.
+Scaled pow2_scaled(o::ld a, o::ld b, o::ld c) {
+    const o::ld ah = high_half(a);
+    const o::ld p1 = o::mul(ah, b), p2 = o::mul(o::sub(a, ah), b);
+    const o::ld n = o::rndint(o::add(p1, o::add(p2, c)));
+    const o::ld r = o::add(o::add(o::sub(p1, n), p2), c);
+    return {o::add(exp2m1(r), o::one()), store_i64(n)};
+}
+
+// lead + the sum of the terms t0 = first, t(k) = t(k-1) * factor(i) for
+// i = start, start + 2, ... while i < end, all on the scale 2^first.e, with
+// a running exponent.
+template <class Factor>
+o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, Factor factor) {
+    o::ld u = first.m, q = o::add(lead, first.m);
+    int64_t e = first.e;
+    for (int64_t i = start; i < end; i += 2) {
+        const o::ld f = factor(i);
+        u = o::mul(u, f);
+        const o::ld next = o::add(q, u);
+        if (settled(q, next, u, f)) break;
+        q = next;
+        if (o::greater(q, o::load(&kAboveStep))) {
+            q = scale(q, -kStep);
+            u = scale(u, -kStep);
+            e += kStep;
+        }
+    }
+    return scale(q, e);
+}
+
+// The same sum from a normal first term, without scaling.
+template <class Factor>
+o::ld plain_sum(o::ld first, int64_t start, int64_t end, Factor factor) {
+    o::ld u = first, q = first;
+    for (int64_t i = start; i < end; i += 2) {
+        const o::ld f = factor(i);
+        u = o::mul(u, f);
+        const o::ld next = o::add(q, u);
+        if (settled(q, next, u, f)) break;
+        q = next;
+    }
+    return q;
+}
+
+// ---- t, chi-square, F ----
+
 o::ld student_lower(int32_t df, o::ld t) {
     const o::ld n = o::load_i32(df);
     const o::ld c2 = o::div(n, o::add(o::square(t), n));
     o::ld s = o::sqrt(o::sub(o::one(), c2));
     if (o::less(t, o::zero())) s = o::neg(s);
     o::ld p = o::zero();
+    // The terms keep their sign and never grow (factor (i - 1) c2 / i <= 1).
     for (int64_t i = int64_t(df % 2) + 2; i <= df; i += 2) {
-        p = o::add(p, s);
+        const o::ld next = o::add(p, s);
+        if (o::equal_unordered(next, p)) break;
+        p = next;
         s = o::mul(s, o::div(o::mul(o::load_i64(i - 1), c2), o::load_i64(i)));
     }
     if ((df & 1) == 0) return o::div(o::add(o::one(), p), two());
@@ -67,25 +192,43 @@ o::ld student_lower(int32_t df, o::ld t) {
     return o::add(half(), o::div(o::add(o::mul(p, o::sqrt(c2)), theta), o::load(&kPi)));
 }
 
+// e^(-x / 2) * 2^-k for the chi-square sums, k its running exponent.
+Scaled chi_first_scaled(o::ld x) {
+    const o::ld v = o::mul(x, o::load(&kMinusHalf));
+    return pow2_scaled(v, o::load(&kLog2eHigh), o::mul(v, o::load(&kLog2eLow)));
+}
+
+// The normal tail of chi = sqrt(x) for x above 22000, relative to the
+// first term s0 = phi(chi) chi of the odd sum: phi(chi) / chi = s0 / x times
+// the asymptotic series 1 - 1/x + 3/x^2 - ... (its next term below 1e-25).
+o::ld mills_tail(o::ld s0, o::ld x) {
+    static constexpr int32_t kCoefficients[] = {10395, -945, 105, -15, 3, -1, 1};
+    const o::ld r = o::div(o::one(), x);
+    o::ld m = o::zero();
+    for (int32_t c : kCoefficients) m = o::add(o::mul(m, r), o::load_i32(c));
+    return o::mul(o::mul(s0, r), m);
+}
+
 o::ld chi_upper(int32_t df, o::ld x) {
     const int64_t n = df;
+    const auto ratio = [&](int64_t i) { return o::div(x, o::load_i64(i)); };
     if ((df & 1) == 0) {
-        const o::ld e = exp_e(o::mul(x, o::load(&kMinusHalf)));
-        o::ld q = e, u = e;
-        for (int64_t i = 2; i < n; i += 2) {
-            u = o::mul(u, o::div(x, o::load_i64(i)));
-            q = o::add(q, u);
-        }
-        return q;
+        const o::ld w = o::mul(o::mul(x, o::load(&kMinusHalf)), o::l2e());
+        if (subnormal_first_term(w)) return scaled_sum(chi_first_scaled(x), o::zero(), 2, n, ratio);
+        return plain_sum(pow2_split(w), 2, n, ratio);
     }
     const o::ld chi = o::sqrt(x);
     if (df == 1) return o::mul(two(), normal_upper(chi));
-    o::ld s = o::mul(o::div(exp_e(o::mul(x, o::load(&kMinusHalf))), o::load(&kSqrt2Pi)), chi);
-    o::ld u = s;
-    for (int64_t i = 3; i <= n - 2; i += 2) {
-        u = o::mul(u, o::div(x, o::load_i64(i)));
-        s = o::add(s, u);
+    const o::ld w = o::mul(o::mul(x, o::load(&kMinusHalf)), o::l2e());
+    if (subnormal_first_term(w)) {
+        // Here the normal tail of chi is far below the range: it enters as
+        // the term before the first, on the same scale.
+        Scaled first = chi_first_scaled(x);
+        first.m = o::mul(o::div(first.m, o::load(&kSqrt2Pi)), chi);
+        ++first.e;  // times two
+        return scaled_sum(first, mills_tail(first.m, x), 3, n - 1, ratio);
     }
+    const o::ld s = plain_sum(o::mul(o::div(pow2_split(w), o::load(&kSqrt2Pi)), chi), 3, n - 1, ratio);
     return o::mul(two(), o::add(s, normal_upper(chi)));
 }
 
@@ -96,25 +239,47 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
     const o::ld c2 = o::div(o::one(), o::add(o::div(o::mul(o::load_i32(m), f), o::load_i32(n)), o::one()));
     const o::ld s2 = o::sub(o::one(), c2);
     if (m % 2 == 0) {
+        const auto ratio = [&](int64_t i) {
+            return o::div(o::mul(o::load_i64((int64_t(n) + i) - 2), s2), o::load_i64(i));
+        };
+        const o::ld half_n = o::div(o::load_i32(n), o::load(&tnr_const_2));
         const o::ld lnc2 = o::yl2x(c2, o::ln2());
-        o::ld p = exp_e(o::mul(lnc2, o::div(o::load_i32(n), o::load(&tnr_const_2))));
-        o::ld u = p;
-        for (int64_t i = 2; i < m; i += 2) {
-            u = o::mul(u, o::div(o::mul(o::load_i64((int64_t(n) + i) - 2), s2), o::load_i64(i)));
-            p = o::add(p, u);
-        }
-        return p;
+        const o::ld w = o::mul(o::mul(lnc2, half_n), o::l2e());
+        if (subnormal_first_term(w))
+            return scaled_sum(pow2_scaled(o::yl2x(c2, o::one()), half_n, o::zero()), o::zero(), 2, m, ratio);
+        return plain_sum(pow2_split(w), 2, m, ratio);
     }
     o::ld p = o::atan2(o::sqrt(o::div(o::load_i32(n), o::mul(o::load_i32(m), f))), o::one());
     o::ld u = o::sqrt(o::mul(s2, c2));
+    // The term falls here and may grow again in the second sum: below
+    // 2^-8192 it continues as u * 2^e.
+    int64_t e = 0;
     for (int64_t i = 3; i <= m; i += 2) {
-        p = o::add(p, u);
+        if (e == 0)
+            p = o::add(p, u);
+        else if (e > -4 * kStep)
+            p = o::add(p, scale(u, e));
         u = o::mul(u, o::div(o::mul(o::load_i64(i - 1), s2), o::load_i64(i)));
+        if (o::less(u, o::load(&kBelowStep)) && o::greater(u, o::zero())) {
+            u = scale(u, kStep);
+            e -= kStep;
+        }
     }
     u = o::mul(o::load_i32(m), u);
     for (int64_t i = 3; i <= n; i += 2) {
-        p = o::sub(p, u);
-        u = o::mul(u, o::div(o::mul(o::load_i64(int64_t(m) + i - 2), c2), o::load_i64(i)));
+        const o::ld g = o::div(o::mul(o::load_i64(int64_t(m) + i - 2), c2), o::load_i64(i));
+        // Four steps down a term of at most 2^8192 is below half the smallest
+        // subnormal: it would subtract nothing.
+        if (e > -4 * kStep) {
+            const o::ld next = o::sub(p, e == 0 ? u : scale(u, e));
+            if (settled(p, next, u, g)) break;
+            p = next;
+        }
+        u = o::mul(u, g);
+        if (e < 0 && o::greater(u, o::load(&kAboveStep))) {
+            u = scale(u, -kStep);
+            e += kStep;
+        }
     }
     return o::div(o::mul(two(), p), o::load(&kPi));
 }
