@@ -119,6 +119,21 @@ bool settled(o::ld sum, o::ld next, o::ld term, o::ld factor) {
            (o::greater(factor, o::zero()) && !o::greater(factor, o::load(&kAlmostOne)));
 }
 
+// The term u * 2^e of a sum of order 1: u itself on the plain scale (e = 0),
+// else the scaled value when it is normal, the plain term bit for bit; a
+// smaller one would have been subnormal and is left out.
+bool normal_term(o::ld u, int64_t e, o::ld *term) {
+    if (e == 0) {
+        *term = u;
+        return true;
+    }
+    Ext80 b;
+    o::store(&b, u);
+    if (int64_t(sign_exponent(&b) & kExpMask) - 16383 + e < -16382) return false;
+    *term = scale(u, e);
+    return true;
+}
+
 // A value m * 2^e.
 struct Scaled {
     o::ld m;
@@ -254,11 +269,9 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
     // The term falls here and may grow again in the second sum: below
     // 2^-8192 it continues as u * 2^e.
     int64_t e = 0;
+    o::ld term;
     for (int64_t i = 3; i <= m; i += 2) {
-        if (e == 0)
-            p = o::add(p, u);
-        else if (e > -4 * kStep)
-            p = o::add(p, scale(u, e));
+        if (normal_term(u, e, &term)) p = o::add(p, term);
         u = o::mul(u, o::div(o::mul(o::load_i64(i - 1), s2), o::load_i64(i)));
         if (o::less(u, o::load(&kBelowStep)) && o::greater(u, o::zero())) {
             u = scale(u, kStep);
@@ -268,10 +281,8 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
     u = o::mul(o::load_i32(m), u);
     for (int64_t i = 3; i <= n; i += 2) {
         const o::ld g = o::div(o::mul(o::load_i64(int64_t(m) + i - 2), c2), o::load_i64(i));
-        // Four steps down a term of at most 2^8192 is below half the smallest
-        // subnormal: it would subtract nothing.
-        if (e > -4 * kStep) {
-            const o::ld next = o::sub(p, e == 0 ? u : scale(u, e));
+        if (normal_term(u, e, &term)) {
+            const o::ld next = o::sub(p, term);
             if (settled(p, next, u, g)) break;
             p = next;
         }
