@@ -7,6 +7,7 @@
 // under the caller's control word; degrees of freedom are used as given.
 // Loop indices are 64-bit, so no degree of freedom overflows them; integer
 // factors such as (i - 1) are exact integers loaded into the unit.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/screen.h"
@@ -67,9 +68,13 @@ o::ld normal_upper(o::ld z) { return o::sub(o::one(), normal_lower(z)); }
 // this fall or stay below 1, and the margin is far above their rounding):
 // every later addition would give the same sum under any rounding
 // direction, so stopping there changes no bit.  A zero term settles the sum
-// too (all later terms are zero).
+// too (all later terms are zero).  Both checks cost about as much as a
+// term, so they are made every 64 terms: a settled sum stays settled, and
+// 64 factors move a scaled value by at most 2^4160 (the factors lie between
+// 2^-65 and 2^41 where scaling is used), far inside the range.
 
 constexpr int64_t kStep = 8192;
+constexpr int64_t kCheckEvery = 64;
 constexpr Ext80 kAboveStep = o::constant(0x3FFF + 8192, 0x8000000000000000ull);  // 2^8192
 constexpr Ext80 kBelowStep = o::constant(0x3FFF - 8192, 0x8000000000000000ull);  // 2^-8192
 constexpr Ext80 kAlmostOne = o::constant(0x3FFE, 0xFFFFFFFF00000000ull);         // 1 - 2^-32
@@ -119,19 +124,27 @@ bool settled(o::ld sum, o::ld next, o::ld term, o::ld factor) {
            (o::greater(factor, o::zero()) && !o::greater(factor, o::load(&kAlmostOne)));
 }
 
-// The term u * 2^e of a sum of order 1: u itself on the plain scale (e = 0),
-// else the scaled value when it is normal, the plain term bit for bit; a
-// smaller one would have been subnormal and is left out.
-bool normal_term(o::ld u, int64_t e, o::ld *term) {
-    if (e == 0) {
-        *term = u;
-        return true;
+// The end of the unchecked steps of 2 that follow a checked one at i - 2.
+int64_t block_end(int64_t i, int64_t end) { return std::min(end, i + 2 * (kCheckEvery - 1)); }
+
+// A term u * 2^e of a sum of order 1, e < 0, is added while it is normal,
+// that is while u >= 2^(-16382 - e): then it is the plain term, bit for bit.
+// A smaller one would have been subnormal and is left out.  None can be
+// normal once -16382 - e exceeds the largest exponent.
+struct NormalBound {
+    Ext80 least;
+    bool possible;
+};
+
+NormalBound normal_bound(int64_t e) {
+    const int64_t k = -16382 - e;
+    NormalBound b{};
+    b.possible = k <= 16383;
+    if (b.possible) {
+        std::memcpy(b.least.b, &kIntegerBit, 8);
+        set_sign_exponent(&b.least, uint16_t(0x3FFF + k));
     }
-    Ext80 b;
-    o::store(&b, u);
-    if (int64_t(sign_exponent(&b) & kExpMask) - 16383 + e < -16382) return false;
-    *term = scale(u, e);
-    return true;
+    return b;
 }
 
 // A value m * 2^e.
@@ -158,7 +171,7 @@ template <class Factor>
 o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, Factor factor) {
     o::ld u = first.m, q = o::add(lead, first.m);
     int64_t e = first.e;
-    for (int64_t i = start; i < end; i += 2) {
+    for (int64_t i = start; i < end;) {
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
@@ -169,6 +182,10 @@ o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, Factor fa
             u = scale(u, -kStep);
             e += kStep;
         }
+        for (const int64_t stop = block_end(i += 2, end); i < stop; i += 2) {
+            u = o::mul(u, factor(i));
+            q = o::add(q, u);
+        }
     }
     return scale(q, e);
 }
@@ -177,12 +194,16 @@ o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, Factor fa
 template <class Factor>
 o::ld plain_sum(o::ld first, int64_t start, int64_t end, Factor factor) {
     o::ld u = first, q = first;
-    for (int64_t i = start; i < end; i += 2) {
+    for (int64_t i = start; i < end;) {
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
         if (settled(q, next, u, f)) break;
         q = next;
+        for (const int64_t stop = block_end(i += 2, end); i < stop; i += 2) {
+            u = o::mul(u, factor(i));
+            q = o::add(q, u);
+        }
     }
     return q;
 }
@@ -196,11 +217,16 @@ o::ld student_lower(int32_t df, o::ld t) {
     if (o::less(t, o::zero())) s = o::neg(s);
     o::ld p = o::zero();
     // The terms keep their sign and never grow (factor (i - 1) c2 / i <= 1).
-    for (int64_t i = int64_t(df % 2) + 2; i <= df; i += 2) {
+    const auto ratio = [&](int64_t i) { return o::div(o::mul(o::load_i64(i - 1), c2), o::load_i64(i)); };
+    for (int64_t i = int64_t(df % 2) + 2; i <= df;) {
         const o::ld next = o::add(p, s);
         if (o::equal_unordered(next, p)) break;
         p = next;
-        s = o::mul(s, o::div(o::mul(o::load_i64(i - 1), c2), o::load_i64(i)));
+        s = o::mul(s, ratio(i));
+        for (const int64_t stop = block_end(i += 2, int64_t(df) + 1); i < stop; i += 2) {
+            p = o::add(p, s);
+            s = o::mul(s, ratio(i));
+        }
     }
     if ((df & 1) == 0) return o::div(o::add(o::one(), p), two());
     const o::ld theta = o::atan2(t, o::sqrt(o::load_i32(df)));
@@ -269,20 +295,31 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
     // The term falls here and may grow again in the second sum: below
     // 2^-8192 it continues as u * 2^e.
     int64_t e = 0;
-    o::ld term;
-    for (int64_t i = 3; i <= m; i += 2) {
-        if (normal_term(u, e, &term)) p = o::add(p, term);
-        u = o::mul(u, o::div(o::mul(o::load_i64(i - 1), s2), o::load_i64(i)));
+    NormalBound bound = normal_bound(e);
+    const auto normal = [&] { return e == 0 || (bound.possible && !o::less(u, o::load(&bound.least))); };
+    const auto term = [&] { return e == 0 ? u : scale(u, e); };
+    const auto falling = [&](int64_t i) { return o::div(o::mul(o::load_i64(i - 1), s2), o::load_i64(i)); };
+    for (int64_t i = 3; i <= m;) {
+        if (normal()) p = o::add(p, term());
+        u = o::mul(u, falling(i));
         if (o::less(u, o::load(&kBelowStep)) && o::greater(u, o::zero())) {
             u = scale(u, kStep);
             e -= kStep;
+            bound = normal_bound(e);
+        }
+        for (const int64_t stop = block_end(i += 2, int64_t(m) + 1); i < stop; i += 2) {
+            if (normal()) p = o::add(p, term());
+            u = o::mul(u, falling(i));
         }
     }
     u = o::mul(o::load_i32(m), u);
-    for (int64_t i = 3; i <= n; i += 2) {
-        const o::ld g = o::div(o::mul(o::load_i64(int64_t(m) + i - 2), c2), o::load_i64(i));
-        if (normal_term(u, e, &term)) {
-            const o::ld next = o::sub(p, term);
+    const auto rising = [&](int64_t i) {
+        return o::div(o::mul(o::load_i64(int64_t(m) + i - 2), c2), o::load_i64(i));
+    };
+    for (int64_t i = 3; i <= n;) {
+        const o::ld g = rising(i);
+        if (normal()) {
+            const o::ld next = o::sub(p, term());
             if (settled(p, next, u, g)) break;
             p = next;
         }
@@ -290,6 +327,11 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
         if (e < 0 && o::greater(u, o::load(&kAboveStep))) {
             u = scale(u, -kStep);
             e += kStep;
+            bound = normal_bound(e);
+        }
+        for (const int64_t stop = block_end(i += 2, int64_t(n) + 1); i < stop; i += 2) {
+            if (normal()) p = o::sub(p, term());
+            u = o::mul(u, rising(i));
         }
     }
     return o::div(o::mul(two(), p), o::load(&kPi));
