@@ -68,7 +68,9 @@ o::ld normal_upper(o::ld z) { return o::sub(o::one(), normal_lower(z)); }
 // this fall or stay below 1, and the margin is far above their rounding):
 // every later addition would give the same sum under any rounding
 // direction, so stopping there changes no bit.  A zero term settles the sum
-// too (all later terms are zero).  Both checks cost about as much as a
+// too (all later terms are zero).  The F sums settle only for positive
+// degrees of freedom: with others their factors may rise above 1 again.
+// Both checks cost about as much as a
 // term, so they are made every 64 terms: a settled sum stays settled, and
 // 64 factors move a scaled value by at most 2^4160 (the factors lie between
 // 2^-65 and 2^41 where scaling is used), far inside the range.
@@ -168,14 +170,14 @@ Scaled pow2_scaled(o::ld a, o::ld b, o::ld c) {
 // i = start, start + 2, ... while i < end, all on the scale 2^first.e, with
 // a running exponent.
 template <class Factor>
-o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, Factor factor) {
+o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, bool may_settle, Factor factor) {
     o::ld u = first.m, q = o::add(lead, first.m);
     int64_t e = first.e;
     for (int64_t i = start; i < end;) {
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
-        if (settled(q, next, u, f)) break;
+        if (may_settle && settled(q, next, u, f)) break;
         q = next;
         if (o::greater(q, o::load(&kAboveStep))) {
             q = scale(q, -kStep);
@@ -192,13 +194,13 @@ o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, Factor fa
 
 // The same sum from a normal first term, without scaling.
 template <class Factor>
-o::ld plain_sum(o::ld first, int64_t start, int64_t end, Factor factor) {
+o::ld plain_sum(o::ld first, int64_t start, int64_t end, bool may_settle, Factor factor) {
     o::ld u = first, q = first;
     for (int64_t i = start; i < end;) {
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
-        if (settled(q, next, u, f)) break;
+        if (may_settle && settled(q, next, u, f)) break;
         q = next;
         for (const int64_t stop = block_end(i += 2, end); i < stop; i += 2) {
             u = o::mul(u, factor(i));
@@ -255,8 +257,8 @@ o::ld chi_upper(int32_t df, o::ld x) {
     const auto ratio = [&](int64_t i) { return o::div(x, o::load_i64(i)); };
     if ((df & 1) == 0) {
         const o::ld w = o::mul(o::mul(x, o::load(&kMinusHalf)), o::l2e());
-        if (subnormal_first_term(w)) return scaled_sum(chi_first_scaled(x), o::zero(), 2, n, ratio);
-        return plain_sum(pow2_split(w), 2, n, ratio);
+        if (subnormal_first_term(w)) return scaled_sum(chi_first_scaled(x), o::zero(), 2, n, true, ratio);
+        return plain_sum(pow2_split(w), 2, n, true, ratio);
     }
     const o::ld chi = o::sqrt(x);
     if (df == 1) return o::mul(two(), normal_upper(chi));
@@ -267,9 +269,9 @@ o::ld chi_upper(int32_t df, o::ld x) {
         Scaled first = chi_first_scaled(x);
         first.m = o::mul(o::div(first.m, o::load(&kSqrt2Pi)), chi);
         ++first.e;  // times two
-        return scaled_sum(first, mills_tail(first.m, x), 3, n - 1, ratio);
+        return scaled_sum(first, mills_tail(first.m, x), 3, n - 1, true, ratio);
     }
-    const o::ld s = plain_sum(o::mul(o::div(pow2_split(w), o::load(&kSqrt2Pi)), chi), 3, n - 1, ratio);
+    const o::ld s = plain_sum(o::mul(o::div(pow2_split(w), o::load(&kSqrt2Pi)), chi), 3, n - 1, true, ratio);
     return o::mul(two(), o::add(s, normal_upper(chi)));
 }
 
@@ -279,6 +281,7 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
     if (m % 2 != 0 && n % 2 == 0) return o::sub(o::one(), f_upper(n, m, o::div(o::one(), f)));
     const o::ld c2 = o::div(o::one(), o::add(o::div(o::mul(o::load_i32(m), f), o::load_i32(n)), o::one()));
     const o::ld s2 = o::sub(o::one(), c2);
+    const bool may_settle = m > 0 && n > 0;  // c2 and s2 in [0, 1]
     if (m % 2 == 0) {
         const auto ratio = [&](int64_t i) {
             return o::div(o::mul(o::load_i64((int64_t(n) + i) - 2), s2), o::load_i64(i));
@@ -287,8 +290,9 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
         const o::ld lnc2 = o::yl2x(c2, o::ln2());
         const o::ld w = o::mul(o::mul(lnc2, half_n), o::l2e());
         if (subnormal_first_term(w))
-            return scaled_sum(pow2_scaled(o::yl2x(c2, o::one()), half_n, o::zero()), o::zero(), 2, m, ratio);
-        return plain_sum(pow2_split(w), 2, m, ratio);
+            return scaled_sum(pow2_scaled(o::yl2x(c2, o::one()), half_n, o::zero()), o::zero(), 2, m,
+                              may_settle, ratio);
+        return plain_sum(pow2_split(w), 2, m, may_settle, ratio);
     }
     o::ld p = o::atan2(o::sqrt(o::div(o::load_i32(n), o::mul(o::load_i32(m), f))), o::one());
     o::ld u = o::sqrt(o::mul(s2, c2));
@@ -320,7 +324,7 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
         const o::ld g = rising(i);
         if (normal()) {
             const o::ld next = o::sub(p, term());
-            if (settled(p, next, u, g)) break;
+            if (may_settle && settled(p, next, u, g)) break;
             p = next;
         }
         u = o::mul(u, g);

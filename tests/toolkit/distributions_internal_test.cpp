@@ -143,6 +143,15 @@ TEST_F(DistributionSums, ChiSquareAndTKeepTheirBitsOnOrdinaryInputs) {
                 compared += 3;
             }
         }
+        // Negative statistics for even df (the sum as it stands), negative df.
+        for (int df : {-7, -2, 2, 6, 40}) {
+            for (long double xv : {-0.5L, -3.0L, -20.0L}) {
+                const Ext80 x = tt::from_ld(xv);
+                Pair chi = under(cw, [&] { return before::chi_upper(df, o::load(&x)); },
+                                 [&](Ext80 *d) { tenreal_dist_chi_u(df, &x, d); });
+                ASSERT_EQ(chi.now, chi.then) << std::hex << cw << std::dec << " chi " << df << " " << xv;
+            }
+        }
         // Large degrees of freedom whose first term is still normal.
         for (int df : {100, 201, 1000, 1001, 5000, 5001, 20000, 22001}) {
             for (long double k : {0.5L, 1.0L, 1.03L}) {
@@ -170,6 +179,17 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
                     Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
                                     [&](Ext80 *d) { tenreal_dist_f_u(m, n, &f, d); });
                     ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << i;
+                }
+            }
+        }
+        // Meaningless degrees of freedom run the same formulas as before.
+        for (int m : {-5, -3, 0, 4, 7}) {
+            for (int n : {-6, -3, 0, 5, 8}) {
+                for (long double k : {0.3L, 1.0L, 2.5L}) {
+                    const Ext80 f = tt::from_ld(k);
+                    Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
+                                    [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); });
+                    ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << k;
                 }
             }
         }
