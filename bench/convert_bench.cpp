@@ -104,35 +104,17 @@ void BM_inline_fild_plus_2_63(benchmark::State &s) {
 }
 BENCHMARK(BM_inline_fild_plus_2_63);
 
-void BM_uint64to_high(benchmark::State &s) {
+template <class T, Ext80 *(TENREAL_CALL *Load)(T, Ext80 *)>
+void BM_loader(benchmark::State &s) {
     Ext80 d;
-    uint64_t v = 0x8000000000000123ull;
+    T v = static_cast<T>(s.range(0));
     for (auto _ : s) {
-        benchmark::DoNotOptimize(tenreal_uint64to(v, &d));
+        benchmark::DoNotOptimize(Load(v, &d));
         v += 7;
     }
 }
-BENCHMARK(BM_uint64to_high);
-
-void BM_uint64to_low(benchmark::State &s) {
-    Ext80 d;
-    uint64_t v = 0x123;
-    for (auto _ : s) {
-        benchmark::DoNotOptimize(tenreal_uint64to(v, &d));
-        v += 7;
-    }
-}
-BENCHMARK(BM_uint64to_low);
-
-void BM_ulongto_high(benchmark::State &s) {
-    Ext80 d;
-    uint32_t v = 0x80000123u;
-    for (auto _ : s) {
-        benchmark::DoNotOptimize(tenreal_ulongto(v, &d));
-        v += 7;
-    }
-}
-BENCHMARK(BM_ulongto_high);
+BENCHMARK(BM_loader<uint64_t, tenreal_uint64to>)->Arg(int64_t(0x8000000000000123ull))->Arg(0x123);
+BENCHMARK(BM_loader<uint32_t, tenreal_ulongto>)->Arg(0x80000123u)->Arg(0x123);
 
 void BM_tolong_s(benchmark::State &s) {
     Ext80 x = kX;

@@ -166,20 +166,20 @@ Scaled pow2_scaled(o::ld a, o::ld b, o::ld c) {
     return {o::add(exp2m1(r), o::one()), store_i64(n)};
 }
 
-// lead + the sum of the terms t0 = first, t(k) = t(k-1) * factor(i) for
-// i = start, start + 2, ... while i < end, all on the scale 2^first.e, with
-// a running exponent.
+// q + the terms t(k) = t(k-1) * factor(i), t(0) = u, for i = start,
+// start + 2, ... while i < end.  Scaled, q and u stand for q * 2^e and
+// u * 2^e and are rescaled on the way; plain (e = 0), it is the plain sum
+// instruction for instruction.
 template <class Factor>
-o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, bool may_settle, Factor factor) {
-    o::ld u = first.m, q = o::add(lead, first.m);
-    int64_t e = first.e;
+o::ld term_sum(o::ld u, o::ld q, int64_t e, bool scaled, int64_t start, int64_t end, bool may_settle,
+               Factor factor) {
     for (int64_t i = start; i < end;) {
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
         if (may_settle && settled(q, next, u, f)) break;
         q = next;
-        if (o::greater(q, o::load(&kAboveStep))) {
+        if (scaled && o::greater(q, o::load(&kAboveStep))) {
             q = scale(q, -kStep);
             u = scale(u, -kStep);
             e += kStep;
@@ -189,25 +189,19 @@ o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, bool may_
             q = o::add(q, u);
         }
     }
-    return scale(q, e);
+    return scaled ? scale(q, e) : q;
+}
+
+// lead + the sum from the first term m * 2^e, with a running exponent.
+template <class Factor>
+o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, bool may_settle, Factor factor) {
+    return term_sum(first.m, o::add(lead, first.m), first.e, true, start, end, may_settle, factor);
 }
 
 // The same sum from a normal first term, without scaling.
 template <class Factor>
 o::ld plain_sum(o::ld first, int64_t start, int64_t end, bool may_settle, Factor factor) {
-    o::ld u = first, q = first;
-    for (int64_t i = start; i < end;) {
-        const o::ld f = factor(i);
-        u = o::mul(u, f);
-        const o::ld next = o::add(q, u);
-        if (may_settle && settled(q, next, u, f)) break;
-        q = next;
-        for (const int64_t stop = block_end(i += 2, end); i < stop; i += 2) {
-            u = o::mul(u, factor(i));
-            q = o::add(q, u);
-        }
-    }
-    return q;
+    return term_sum(first, first, 0, false, start, end, may_settle, factor);
 }
 
 // ---- t, chi-square, F ----
