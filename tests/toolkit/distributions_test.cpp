@@ -274,8 +274,10 @@ TEST_F(Distributions, FForLargeDegreesOfFreedom) {
     // The sums raise their rounded cosine and sine squared to powers up to
     // df / 2, so the error grows with df: measured within 2.6e-20 times the
     // larger df (6.5e-16 at 32884, 2.6e-15 at 100001, 2.3e-14 at 1000001);
-    // at f = 1 with equal df within 1.5e-17 of 1/2.
-    EXPECT_LT(worst, 5e-20);
+    // at f = 1 with equal df within 1.5e-17 of 1/2.  The bound leaves room
+    // for another unit's FYL2X one unit away in log2 of the cosine squared,
+    // which the power df / 2 turns into about df * 2^-65.
+    EXPECT_LT(worst, 8e-20);
     EXPECT_LT(symmetric, 4e-17);
     RecordProperty("f_large_df_abs_over_df", tr::measured(worst));
     RecordProperty("f_symmetric_abs", tr::measured(symmetric));
