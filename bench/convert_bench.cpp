@@ -88,6 +88,34 @@ void BM_toulong(benchmark::State &s) {
 }
 BENCHMARK(BM_toulong);
 
+// The unsigned loaders from 2^31 and 2^63 on, beside the sequence they
+// replaced (the remaining bits loaded as a signed integer plus 2^31 or 2^63,
+// which rounds under reduced precision).
+const Ext80 kTwo63 = make(0x1p63L);
+
+void BM_inline_fild_plus_2_63(benchmark::State &s) {
+    Ext80 d;
+    int64_t low = 0x123;
+    for (auto _ : s) {
+        asm volatile("fldt %2\n\tfildll %1\n\tfaddp\n\tfstpt %0" : "=m"(d) : "m"(low), "m"(kTwo63));
+        benchmark::DoNotOptimize(d);
+        low += 7;
+    }
+}
+BENCHMARK(BM_inline_fild_plus_2_63);
+
+template <class T, Ext80 *(TENREAL_CALL *Load)(T, Ext80 *)>
+void BM_loader(benchmark::State &s) {
+    Ext80 d;
+    T v = static_cast<T>(s.range(0));
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(Load(v, &d));
+        v += 7;
+    }
+}
+BENCHMARK(BM_loader<uint64_t, tenreal_uint64to>)->Arg(int64_t(0x8000000000000123ull))->Arg(0x123);
+BENCHMARK(BM_loader<uint32_t, tenreal_ulongto>)->Arg(0x80000123u)->Arg(0x123);
+
 void BM_tolong_s(benchmark::State &s) {
     Ext80 x = kX;
     for (auto _ : s) benchmark::DoNotOptimize(tenreal_tolong_s(&x));

@@ -6,6 +6,8 @@
 //   normal:  tenreal_dist_normal_d   vs 0.5 * erfcl(-z / sqrt 2)
 //   arrays:  tenreal_sum, tenreal_variance on a million elements vs the same
 //            loops over a long double array (items = elements)
+//   growth:  the functions whose time grows with an argument, at sizes that
+//            show how (degrees of freedom, magnitudes, counts); no reference
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -152,6 +154,57 @@ void BM_long_double_variance(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kElements);
 }
 
+// ---- time against the size of an argument ----
+
+// Tails at the median (statistic df, or f = 1, or t = 1) and far from it.
+void BM_tenreal_dist_chi_u(benchmark::State &state) {
+    const int32_t df = int32_t(state.range(0));
+    const Ext80 x = ext_of(state.range(1) ? df : 1.0L);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_chi_u(df, &x, &d));
+}
+
+void BM_tenreal_dist_t_u(benchmark::State &state) {
+    const int32_t df = int32_t(state.range(0));
+    const Ext80 t = ext_of(1);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_t_u(df, &t, &d));
+}
+
+void BM_tenreal_dist_f_u(benchmark::State &state) {
+    const int32_t df = int32_t(state.range(0));
+    const Ext80 f = ext_of(1);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_f_u(df, df, &f, &d));
+}
+
+// The largest finite factorial, a combination whose product runs into
+// +infinity, and Euclid on the largest magnitude against 3.
+void BM_tenreal_fact_1754(benchmark::State &state) {
+    const Ext80 n = ext_of(1754);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_fact(&n, &d));
+}
+
+void BM_tenreal_combination_huge(benchmark::State &state) {
+    const Ext80 n = ext_of(1e4000L), r = ext_of(1e3000L);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_combination(&n, &r, &d));
+}
+
+void BM_tenreal_gcm_huge(benchmark::State &state) {
+    const Ext80 a = ext_of(1e4932L), b = ext_of(3);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_gcm(&a, &b, &d));
+}
+
+// A search that finds nothing, over a million elements (items = elements).
+void BM_tenreal_searchzero(benchmark::State &state) {
+    const std::vector<Ext80> a(kElements, ext_of(1));
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_searchzero(a.data(), int32_t(kElements), nullptr));
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+
 }  // namespace
 
 BENCHMARK(BM_tenreal_gamma);
@@ -164,5 +217,14 @@ BENCHMARK(BM_tenreal_sum);
 BENCHMARK(BM_long_double_sum);
 BENCHMARK(BM_tenreal_variance);
 BENCHMARK(BM_long_double_variance);
+BENCHMARK(BM_tenreal_dist_chi_u)
+    ->Args({1000, 1})->Args({1001, 1})->Args({100000, 1})->Args({100001, 1})->Args({100000, 0})
+    ->Args({2147483647, 0})->Args({2147483646, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_dist_t_u)->Arg(1000)->Arg(1001)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_dist_f_u)->Arg(1000)->Arg(1001)->Arg(100000)->Arg(100001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_fact_1754)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_combination_huge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_gcm_huge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_searchzero);
 
 BENCHMARK_MAIN();

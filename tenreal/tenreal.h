@@ -460,7 +460,9 @@ TENREAL_API int32_t TENREAL_CALL tenreal_fpuload(const FpuImage *image, int32_t 
  * value.  None of these screens NaNs: the unit's rules apply.
  */
 
-/* Exact loaders: dst = v; returns dst.  The integer loaders raise nothing.
+/* Exact loaders: dst = v; returns dst.  The integer loaders are exact and
+ * raise nothing under every control word (any precision and rounding
+ * control, exceptions masked or not).
  * tenreal_doubleto raises denormal operand for a denormal double (which
  * becomes a normal Ext80) and invalid for a signalling NaN, which arrives
  * quieted; a quiet NaN keeps its payload in the top significand bits. */
@@ -863,7 +865,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * Factorials are full products 1 * 2 * ... * N; they are exact up to 25!,
  * finite up to 1754! and +infinity (overflow) from 1755 on.  Every loop ends
  * in bounded time for every magnitude (it stops once the product can no
- * longer change).  NaN arguments: a quiet NaN is copied to dst; a signalling
+ * longer change): measured here (Intel Xeon) 6.9 us for 1754! and 25 us
+ * for the combination of 1e4000 and 1e3000.  NaN arguments: a quiet NaN is copied to dst; a signalling
  * one is stored quieted and then raises invalid operation.  Flags: invalid
  * operation, overflow, precision (and denormal operand for tiny inputs).
  * The gcd is exact for all finite magnitudes.  The counts are exact while
@@ -897,7 +900,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_lcm(const Ext80 *a, const Ext80 *b, Ext8
  * writing anything, else 1.  Flags: those of the additions, multiplications
  * and the final division (invalid, denormal, overflow, underflow,
  * precision).  The sums are correctly rounded at each step (0 ulp per
- * step). */
+ * step).  Time: linear in count, measured here (Intel Xeon) 1.1 ns per
+ * element for tenreal_sum and 2.5 ns for tenreal_variance. */
 TENREAL_API int32_t TENREAL_CALL tenreal_sum(const Ext80 *array, int32_t count, Ext80 *dst);
 TENREAL_API int32_t TENREAL_CALL tenreal_sum_square(const Ext80 *array, int32_t count, Ext80 *dst);
 TENREAL_API int32_t TENREAL_CALL tenreal_sum_mul(const Ext80 *a, const Ext80 *b, int32_t count,
@@ -987,23 +991,52 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * tail of 0.00135 or more is within 1.7e-16 relative). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
-/* Student's t with df degrees of freedom, by the finite sum for whole df
- * (about df / 2 steps); infinite t gives the exact limits.  Measured
- * accuracy: within 4.7e-18 absolute for df 1 to 30 and |t| <= 10.  For
- * large df and small |t| the sine sqrt(1 - n / (t t + n)) cancels: about
- * 2.4e-16 absolute at df = 1000. */
+/* Student's t with df degrees of freedom, by the finite sum for whole df;
+ * infinite t gives the exact limits.  Time: about df / 2 steps, fewer where
+ * the terms stop changing the sum (large |t|); measured here (Intel Xeon)
+ * 1.0 us at df = 1000, 96 us at 10^5, 2.3 s for one call at df = 2^31 - 1
+ * and t = 1.  Measured accuracy: within 4.7e-18 absolute for df 1 to 30
+ * and |t| <= 10.  For large df and small |t| the sine sqrt(1 - n / (t t +
+ * n)) cancels: about 2.4e-16 absolute at df = 1000; measured here against
+ * Boost in 50 digits for df 1000 to 10^6 and 2 <= |t| <= 5 within 2.9e-16
+ * (at df = 10^6, t = 2), and 3.3e-15 at df = 10^6, t = 0.5.  The tails add
+ * to 1 within one rounding. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
 /* Chi-square with df degrees of freedom; odd df goes through the normal
  * tail of sqrt(x).  A negative x: invalid for odd df, the sum as it stands
- * for even df.  Measured accuracy: within 2.2e-18 absolute for df 1 to 40
- * and 0 < x <= 60, 6.1e-18 for df up to 201 and x up to 400. */
+ * for even df.  From x of about 22709 on, where the first term e^(-x/2)
+ * would be subnormal, the sum carries a running exponent (its exponent
+ * formed to about 2^-64 absolute), so a tail underflows only where its
+ * value is below the range (x above about 2^40 gives 0 with underflow at
+ * once).  Time: about df / 2 steps, fewer where the terms stop changing the
+ * sum (x well below df); measured here (Intel Xeon) 1.2 us at df = x =
+ * 1000, 115 us at df = x = 10^5, 2.3 s for one call at df = x = 2^31 - 1,
+ * 0.25 us at df = 2^31 - 1 and x = 1.  Measured accuracy: within 2.2e-18
+ * absolute for df 1 to 40 and 0 < x <= 60, 6.1e-18 for df up to 201 and x
+ * up to 400.  Measured here against MPFR's incomplete gamma for df 20000 to
+ * 10^6 and x within 5 standard deviations of df: within 5.1e-16 while the
+ * first term is normal (the rounding of its exponent x / 2 log2(e)),
+ * 6.0e-17 beyond; the tails add to 1 within 1.1e-19. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
 /* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
  * 0, no flag.  f = +infinity: lower tail 1; upper tail 0 for odd df1, NaN
- * (zero divide, invalid) for even df1.  Measured accuracy: within 6.1e-19
- * absolute for df 1 to 12 and 0 < f <= 10. */
+ * (zero divide, invalid) for even df1.  Where the first term would be
+ * subnormal (large even df) or the falling term of the sum for odd df1 and
+ * df2 drops below 2^-8192, the terms carry a running exponent, so both
+ * tails stay right and P(F > 1) is 1/2 for equal df to the accuracy below.
+ * Time: about df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2,
+ * (df1 + df2) / 2 for both odd, fewer where the terms stop changing the
+ * sum; measured here (Intel Xeon) with f = 1 and df1 = df2: 1.5 us at 1000,
+ * 3.0 us at 1001, 142 us at 10^5, 516 us at 100001, 3.4 s for one call at
+ * 2^31 - 1.  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
+ * 0 < f <= 10.  The sums raise their rounded squared cosine and sine to
+ * powers up to df / 2, so the error grows with df: measured here against
+ * Boost's incomplete beta in 50 digits for df from 3 to 1000001 (at least
+ * one of them above 32000) and f within 4 standard deviations of 1: within
+ * 2.6e-20 times the larger df (6.5e-16 at 32884, 2.6e-15 at 100001, 2.3e-14
+ * at 1000001); with f = 1 and equal df within 1.5e-17 of 1/2. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,
@@ -1012,17 +1045,20 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const
 /* Address of the first element whose magnitude is not above |tolerance|
  * (+0 for a null tolerance), by ordered comparisons: a NaN element or
  * tolerance matches, after raising invalid operation.  Null when none
- * matches; count <= 0 returns null without reading anything. */
+ * matches; count <= 0 returns null without reading anything.  Time: linear
+ * in the elements scanned, measured here (Intel Xeon) 1.7 ns per element. */
 TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int32_t count,
                                                           const Ext80 *tolerance);
 /* dst = mantissa * base^exponent, negated (sign bit flipped, so a zero
  * becomes -0) when negative is not 0.  The power comes from tenreal_pow2
  * (base 2), tenreal_pow10 (base 10) or tenreal_pow, the mantissa from
  * tenreal_uint64to, then one tenreal_mul: the result is the product of the
- * exact mantissa and the rounded power, not necessarily the value nearest
- * to the exact one.  Flags: those of the powers and the product (base 0
- * with exponent <= 0: zero divide and invalid, NaN; overflow, underflow,
- * precision).  Accuracy: one rounding on top of that of the power. */
+ * exact mantissa and the rounded power, rounded once under the caller's
+ * precision and rounding control (mantissa and base enter exactly under
+ * every control word), not necessarily the value nearest to the exact one.
+ * Flags: those of the powers and the product (base 0 with exponent <= 0:
+ * zero divide and invalid, NaN; overflow, underflow, precision).  Accuracy:
+ * one rounding on top of that of the power. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa, uint32_t base,
                                              int32_t exponent, Ext80 *dst);
 

@@ -169,43 +169,35 @@ Ext80 *TENREAL_CALL tenreal_int64to(int64_t v, Ext80 *dst) {
     return dst;
 }
 
+// Every 32-bit unsigned value is a non-negative 64-bit integer, which the
+// integer load takes exactly whatever the precision control says.
 Ext80 *TENREAL_CALL tenreal_ulongto(uint32_t v, Ext80 *dst) {
-    const int32_t low = static_cast<int32_t>(v & 0x7FFFFFFFu);
-    if (v & 0x80000000u) {
-        asm volatile(
-            "fldt %2\n\t"
-            "fildl %1\n\t"
-            "faddp\n\t"
-            "fstpt %0"
-            : "=m"(*dst)
-            : "m"(low), "m"(kTwo31));
-    } else {
-        asm volatile(
-            "fildl %1\n\t"
-            "fstpt %0"
-            : "=m"(*dst)
-            : "m"(low));
-    }
+    const int64_t wide = v;
+    asm volatile(
+        "fildll %1\n\t"
+        "fstpt %0"
+        : "=m"(*dst)
+        : "m"(wide));
     return dst;
 }
 
+// Below 2^63 the signed integer load.  From 2^63 on the top bit is set, so
+// the integer is already the significand of the Ext80 with exponent 63 and
+// is written as it stands: no arithmetic, hence no rounding to the caller's
+// precision and no flag.
 Ext80 *TENREAL_CALL tenreal_uint64to(uint64_t v, Ext80 *dst) {
-    const int64_t low = static_cast<int64_t>(v & 0x7FFFFFFFFFFFFFFFull);
     if (v & 0x8000000000000000ull) {
-        asm volatile(
-            "fldt %2\n\t"
-            "fildll %1\n\t"
-            "faddp\n\t"
-            "fstpt %0"
-            : "=m"(*dst)
-            : "m"(low), "m"(kTwo63));
-    } else {
-        asm volatile(
-            "fildll %1\n\t"
-            "fstpt %0"
-            : "=m"(*dst)
-            : "m"(low));
+        std::memcpy(dst->b, &v, 8);
+        dst->b[8] = 0x3E;  // biased exponent 16383 + 63, sign clear
+        dst->b[9] = 0x40;
+        return dst;
     }
+    const int64_t low = static_cast<int64_t>(v);
+    asm volatile(
+        "fildll %1\n\t"
+        "fstpt %0"
+        : "=m"(*dst)
+        : "m"(low));
     return dst;
 }
 

@@ -71,6 +71,56 @@ TEST_F(Loaders, UnsignedIntegersLoadExactly) {
     EXPECT_EQ(tt::fpu_flags(), 0);
 }
 
+// The values around 2^31, 2^32, 2^63 and 2^64 that need more than 24 or 53
+// significant bits load exactly and raise nothing under every precision and
+// rounding control, masked or not; the expected bits are the integer
+// normalised by hand (from_u64).
+TEST_F(Loaders, UnsignedIntegersLoadExactlyUnderEveryControlWord) {
+    const uint64_t wide[] = {0,
+                             1,
+                             0x7FFFFFFFull,
+                             0x80000000ull,
+                             0x80000001ull,
+                             3252037896ull,
+                             0xFFFFFFFEull,
+                             0xFFFFFFFFull,
+                             0x100000001ull,
+                             0x7FFFFFFFFFFFFFFFull,
+                             0x8000000000000000ull,
+                             0x8000000000000001ull,
+                             0x8000000000000800ull,
+                             0x8000000000000801ull,
+                             0xC000000000000001ull,
+                             0xFFFFFFFFFFFFF7FFull,
+                             0xFFFFFFFFFFFFFFFEull,
+                             0xFFFFFFFFFFFFFFFFull};
+    for (uint16_t precision : {0x0000, 0x0200, 0x0300, 0x0100}) {  // 24, 53, 64 bits, reserved
+        for (uint16_t rounding : {0x0000, 0x0400, 0x0800, 0x0C00}) {
+            for (uint16_t masks : {0x003F, 0x0000}) {
+                const uint16_t cw = static_cast<uint16_t>(precision | rounding | masks | 0x0040);
+                for (uint64_t x : wide) {
+                    Ext80 d32 = garbage(), d64 = garbage();
+                    uint16_t flags = 0xFFFF;
+                    GuardTrap trap{};
+                    const bool trapped = guarded(
+                        [&] {
+                            tt::fpu_load_control(cw);
+                            tenreal_uint64to(x, &d64);
+                            tenreal_ulongto(static_cast<uint32_t>(x), &d32);
+                            flags = tt::fpu_flags();
+                            tt::fpu_load_control(kNearest);
+                        },
+                        &trap);
+                    ASSERT_FALSE(trapped) << std::hex << cw << " " << x;
+                    EXPECT_EQ(d64, tc::from_u64(x)) << std::hex << cw << " " << x;
+                    EXPECT_EQ(d32, tc::from_u64(static_cast<uint32_t>(x))) << std::hex << cw << " " << x;
+                    EXPECT_EQ(flags, 0) << std::hex << cw << " " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Loaders, DoublesLoadExactly) {
     struct Case {
         uint64_t bits;

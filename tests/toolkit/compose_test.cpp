@@ -60,6 +60,51 @@ TEST_F(Compose, TheResultIsTheProductOfTheMantissaAndTheRoundedPower) {
     }
 }
 
+// Under reduced precision the mantissa and the base still enter exactly, so
+// the result is the exact mantissa times the power the unit delivers for
+// the exact base, rounded once to the caller's precision and direction.
+TEST_F(Compose, OneRoundingUnderEveryPrecisionAndRoundingControl) {
+    const uint64_t mantissas[] = {0x8000000000000001ull, 0xFFFFFFFFFFFFFFFFull, 0x80000001ull,
+                                  0xC0000000000003FFull, 0x7FFFFFFFFFFFFFFFull};
+    const uint32_t bases[] = {3, 10, 2, 3252037897u, 0xFFFFFFFFu};
+    const struct {
+        uint16_t cw;
+        mpfr_prec_t prec;
+        mpfr_rnd_t rnd;
+    } controls[] = {{0x007F, 24, MPFR_RNDN}, {0x0A7F, 53, MPFR_RNDU}, {0x067F, 53, MPFR_RNDD},
+                    {0x0C7F, 24, MPFR_RNDZ}, {0x037F, 64, MPFR_RNDN}, {0x0B7F, 64, MPFR_RNDU}};
+    for (const auto &c : controls) {
+        for (uint64_t m : mantissas) {
+            for (uint32_t base : bases) {
+                for (int32_t e : {1, -1, 2}) {
+                    // The power as the unit gives it for the exact base.
+                    Ext80 b = ext(uint16_t(0x3FFF + 31 - __builtin_clz(base)), uint64_t(base) << (32 + __builtin_clz(base)));
+                    Ext80 x = v(e), p, d = garbage();
+                    tt::fpu_load_control(c.cw);
+                    if (base == 2)
+                        tenreal_pow2(&x, &p);
+                    else if (base == 10)
+                        tenreal_pow10(&x, &p);
+                    else
+                        tenreal_pow(&b, &x, &p);
+                    tenreal_fval(0, m, base, e, &d);
+                    tt::fpu_load_control(0x037F);
+                    mpz_t z;
+                    mpz_init(z);
+                    tr::set_u64(z, m);
+                    mpfr_t prod;
+                    mpfr_init2(prod, c.prec);
+                    mpfr_mul_z(prod, tr::from_ext(p), z, c.rnd);
+                    const Ext80 expected = tt::from_ld(mpfr_get_ld(prod, MPFR_RNDN));
+                    mpfr_clear(prod);
+                    mpz_clear(z);
+                    EXPECT_EQ(d, expected) << std::hex << c.cw << " " << m << " " << std::dec << base << "^" << e;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Compose, RangeAndDomain) {
     tt::fpu_clear();
     EXPECT_EQ(fval(0, 1, 10, 5000), tt::pos_inf());

@@ -3,6 +3,7 @@
 // 50-digit arithmetic (t, F), and the edges: limits, infinities, domain.
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/beta.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <cstdint>
@@ -194,6 +195,109 @@ TEST_F(Distributions, ChiSquareEdges) {
     tt::fpu_clear();
     (void)call2(tenreal_dist_chi_u, 4, tt::to_ld(tt::pos_inf()));
     EXPECT_TRUE(tt::fpu_flags() & IE);
+}
+
+// From a statistic of about 22709 on, the first term e^(-x/2) of the sums
+// would leave the normal range and the tails are carried with a running
+// exponent.  The sweep runs about the median, where both tails matter.
+TEST_F(Distributions, ChiSquareForLargeDegreesOfFreedom) {
+    double plain = 0, scaled = 0, sum = 0;
+    const auto sweep = [&](int df, int k) {
+        const long double x = df + k * std::sqrt(2.0L * df);
+        tt::fpu_clear();
+        const Ext80 u = call2(tenreal_dist_chi_u, df, x), d = call2(tenreal_dist_chi_d, df, x);
+        EXPECT_EQ(tt::fpu_flags() & UE, 0) << df << " " << k;
+        const tr::Big q = chi_upper_ref(df, x);
+        tr::Big p;
+        mpfr_ui_sub(p, 1, q, MPFR_RNDN);
+        double &worst = x < 22708.9L ? plain : scaled;
+        worst = std::max({worst, tr::abs_error(u, q), tr::abs_error(d, p)});
+        tr::Big s = tr::from_ext(u);
+        mpfr_add(s, s, tr::from_ext(d), MPFR_RNDN);
+        mpfr_sub_ui(s, s, 1, MPFR_RNDN);
+        sum = std::max(sum, std::fabs(mpfr_get_d(s, MPFR_RNDN)));
+    };
+    for (int df : {20000, 22001, 22800, 30000, 30001, 50000, 100001})
+        for (int k : {-5, -3, -1, 0, 1, 3, 5}) sweep(df, k);
+    for (int k : {-3, 0}) sweep(1000001, k);
+    // Measured 5.1e-16 where the plain sum still holds (the rounding of the
+    // exponent x / 2 * log2(e) of its first term), 5.0e-17 for the scaled
+    // sums (the rounding of some 10^6 terms); the tails add to 1 within one
+    // rounding.
+    EXPECT_LT(plain, 8e-16);
+    EXPECT_LT(scaled, 1e-16);
+    EXPECT_LT(sum, 1.2e-19);
+    RecordProperty("chi_large_df_plain_abs", tr::measured(plain));
+    RecordProperty("chi_large_df_scaled_abs", tr::measured(scaled));
+}
+
+TEST_F(Distributions, ChiSquareFarFromTheMedianForLargeDegreesOfFreedom) {
+    // Far above the median the scaled sum's value itself is below the
+    // range: 0 with underflow, and a lower tail of 1.
+    tt::fpu_clear();
+    EXPECT_EQ(call2(tenreal_dist_chi_u, 30000, 90000), v(0));
+    EXPECT_TRUE(tt::fpu_flags() & UE);
+    EXPECT_EQ(call2(tenreal_dist_chi_d, 30000, 90000), v(1));
+    // Far below it the upper tail is 1 to the sum's absolute accuracy.
+    EXPECT_LT(1 - tt::to_ld(call2(tenreal_dist_chi_u, 50000, 25000)), 2e-18L);
+    // Huge df with a small statistic: the sum settles after a few thousand
+    // terms instead of running df / 2 steps.
+    EXPECT_LT(1 - tt::to_ld(call2(tenreal_dist_chi_u, INT32_MAX, 1)), 2e-19L);
+    EXPECT_LT(1 - tt::to_ld(call2(tenreal_dist_chi_u, INT32_MAX - 1, 1)), 2e-19L);
+}
+
+TEST_F(Distributions, FForLargeDegreesOfFreedom) {
+    double worst = 0, symmetric = 0;
+    const struct {
+        int m, n;
+    } dfs[] = {{32884, 32884}, {32885, 32885}, {40000, 40000},   {40000, 40001}, {40001, 40000},
+               {65536, 65537}, {100001, 100001}, {100000, 3},    {3, 100001},    {99999, 100001},
+               {1000001, 1000001}};
+    for (const auto &c : dfs) {
+        for (int k = -4; k <= 4; ++k) {
+            const long double f = std::exp(k * std::sqrt(2.0L / c.m + 2.0L / c.n) / 2);
+            tt::fpu_clear();
+            const Ext80 u = call3(tenreal_dist_f_u, c.m, c.n, f), d = call3(tenreal_dist_f_d, c.m, c.n, f);
+            EXPECT_EQ(tt::fpu_flags() & UE, 0) << c.m << " " << c.n << " " << k;
+            const Wide mf = Wide(c.m) * Wide(f);
+            const Wide lower = boost::math::ibeta(Wide(c.m) / 2, Wide(c.n) / 2, mf / (mf + Wide(c.n)));
+            const double e = std::max(abs_error(u, 1 - lower), abs_error(d, lower));
+            worst = std::max(worst, e / std::max(c.m, c.n));
+            if (c.m == c.n && k == 0) {
+                // P(F > 1) is 1/2 for equal degrees of freedom, and both
+                // tails are the same sum.
+                EXPECT_EQ(u, d) << c.m;
+                symmetric = std::max(symmetric, abs_error(u, Wide(0.5)));
+            }
+        }
+    }
+    // The sums raise their rounded cosine and sine squared to powers up to
+    // df / 2, so the error grows with df: measured within 2.6e-20 times the
+    // larger df (6.5e-16 at 32884, 2.6e-15 at 100001, 2.3e-14 at 1000001);
+    // at f = 1 with equal df within 1.5e-17 of 1/2.  The bound leaves room
+    // for another unit's FYL2X one unit away in log2 of the cosine squared,
+    // which the power df / 2 turns into about df * 2^-65.
+    EXPECT_LT(worst, 8e-20);
+    EXPECT_LT(symmetric, 4e-17);
+    RecordProperty("f_large_df_abs_over_df", tr::measured(worst));
+    RecordProperty("f_symmetric_abs", tr::measured(symmetric));
+}
+
+// The t sum has no term that leaves the range; for large df the tails add
+// to 1 and keep the accuracy the cancellation in the sine allows.
+TEST_F(Distributions, StudentForLargeDegreesOfFreedom) {
+    double worst = 0;
+    for (int df : {1000, 30000, 30001, 1000000, 1000001}) {
+        boost::math::students_t_distribution<Wide> dist(df);
+        for (long double t : {-5.0L, -3.0L, 2.0L, 3.0L, 4.5L}) {
+            const Ext80 u = call2(tenreal_dist_t_u, df, t), d = call2(tenreal_dist_t_d, df, t);
+            const Wide lower = boost::math::cdf(dist, Wide(t));
+            worst = std::max({worst, abs_error(u, 1 - lower), abs_error(d, lower)});
+            EXPECT_EQ(tt::to_ld(u) + tt::to_ld(d), 1.0L) << df << " " << t;
+        }
+    }
+    EXPECT_LT(worst, 6e-16);  // measured 2.9e-16, at df = 10^6 and t = 2
+    RecordProperty("t_large_df_abs", tr::measured(worst));
 }
 
 TEST_F(Distributions, FAgainstBoost) {
