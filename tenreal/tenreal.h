@@ -851,7 +851,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_acosh(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atanh(const Ext80 *x, Ext80 *dst);
 /* sqrt(a*a + b*b) without a square root and without intermediate overflow:
  * five fixed iterations of the Pythagorean sum on p = max(|a|, |b|) and
- * q = min (0.9 ulp); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
+ * q = min (1.9 ulp for arguments of like size, 0.9 ulp where one is far
+ * smaller); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
  * One argument infinite and the other nonzero: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ext80 *dst);
 

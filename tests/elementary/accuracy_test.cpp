@@ -25,7 +25,8 @@
 // asin 4.72, acos 4.02, acos_neg 1.80, atan 0.53, atan2 0.60, sinh_small
 // 1.53, sinh_mid 16.0, sinh 8916, cosh_small 1.40, cosh 8906, tanh_small
 // 0.71, tanh 2.32, asinh_small 1.20, asinh 1.65, acosh 1.58, atanh_small
-// 0.72, atanh 1.97, hypot 0.83, hypot_huge 1.15, hypot_tiny 0.95.
+// 0.72, atanh 1.97, hypot 0.83, hypot_like 1.72 (1.85 seen elsewhere among
+// such pairs), hypot_huge 1.15, hypot_tiny 0.95.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -305,6 +306,8 @@ std::vector<Sweep> sweeps() {
         // every conforming unit, so the bounds are the measured ones
         two("hypot", tenreal_hypot, mpfr_hypot, log_uniform(-8000, 8000, true),
             log_uniform(-8000, 8000, true), flat(1)),
+        // arguments of like size, where every iteration counts
+        two("hypot_like", tenreal_hypot, mpfr_hypot, uniform(-10, 10), uniform(-10, 10), flat(2)),
         // no intermediate overflow or underflow at the ends of the range
         two("hypot_huge", tenreal_hypot, mpfr_hypot, log_uniform(16000, 16382, true),
             log_uniform(16000, 16382, true), flat(1.3)),
