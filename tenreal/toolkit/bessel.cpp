@@ -43,6 +43,7 @@ constexpr Ext80 kTrialGrowth = o::constant(0x4033, 0x8000000000000000ull);  // 2
 constexpr Ext80 kRescaleAbove = o::constant(0x4FFF, 0x8000000000000000ull); // 2^4096
 constexpr Ext80 kRescaleBy = o::constant(0x2FFF, 0x8000000000000000ull);    // 2^-4096
 constexpr Ext80 kThreeHalves = o::constant(0x3FFF, 0xC000000000000000ull);
+constexpr Ext80 kSplitter = o::constant(0x401F, 0x8000000080000000ull);    // 2^32 + 1
 constexpr Ext80 kBelowRange = o::constant(0x0001, 0x8000000000000000ull);   // 2^-16382
 
 // The reduction runs under 64-bit precision and rounding to nearest, every
@@ -158,6 +159,72 @@ o::ld yn_recurrence(int64_t m, o::ld xv, int64_t k0) {
     return forward(y0, y1, 1, m, xv);
 }
 
+// ---- double-extended pairs ----
+//
+// Above the expansion's orders the three-term recurrence runs on values
+// hi + lo (|lo| at most half a unit of hi), under the exact word: a plain
+// recurrence amplifies its rounding errors near the turning point n = x
+// (by about x^(1/3) sqrt(n)), the pairs keep them near 2^-128.
+
+struct Two {
+    o::ld hi, lo;
+};
+
+// a + b exactly, |a| >= |b| or a = 0.
+Two fast_two_sum(o::ld a, o::ld b) {
+    const o::ld s = o::add(a, b);
+    return {s, o::sub(b, o::sub(s, a))};
+}
+
+Two two_sum(o::ld a, o::ld b) {
+    const o::ld s = o::add(a, b);
+    const o::ld bb = o::sub(s, a);
+    return {s, o::add(o::sub(a, o::sub(s, bb)), o::sub(b, bb))};
+}
+
+// a = hi + lo with 32 significant bits in each part.
+Two split(o::ld a) {
+    const o::ld t = o::mul(a, o::load(&kSplitter));
+    const o::ld hi = o::sub(t, o::sub(t, a));
+    return {hi, o::sub(a, hi)};
+}
+
+// a b exactly.
+Two two_prod(o::ld a, o::ld b) {
+    const o::ld p = o::mul(a, b);
+    const Two sa = split(a), sb = split(b);
+    const o::ld e = o::add(o::add(o::add(o::sub(o::mul(sa.hi, sb.hi), p), o::mul(sa.hi, sb.lo)),
+                                  o::mul(sa.lo, sb.hi)),
+                           o::mul(sa.lo, sb.lo));
+    return {p, e};
+}
+
+// (2k / x) v - w: 2k / x as a pair from the exact residual of its quotient.
+Two step(int64_t k, const Two &v, const Two &w, o::ld x) {
+    const o::ld twice = o::load_i64(k * 2);
+    const o::ld q = o::div(twice, x);
+    const Two qx = two_prod(q, x);
+    const o::ld q_lo = o::div(o::sub(o::sub(twice, qx.hi), qx.lo), x);
+    const Two p = two_prod(q, v.hi);
+    const o::ld p_lo = o::add(p.lo, o::add(o::mul(q, v.lo), o::mul(q_lo, v.hi)));
+    const Two s = two_sum(p.hi, o::neg(w.hi));
+    return fast_two_sum(s.hi, o::add(s.lo, o::sub(p_lo, w.lo)));
+}
+
+// The forward recurrence in pairs from (prev, cur) at orders (k0 - 1, k0)
+// up to order m; once it is a NaN (after an overflow) it stops.
+o::ld forward_pairs(o::ld prev, o::ld cur, int64_t k0, int64_t m, o::ld x) {
+    ControlWindow window(kExactWord);
+    Two a{prev, o::zero()}, b{cur, o::zero()};
+    for (int64_t k = k0; k < m; ++k) {
+        const Two c = step(k, b, a, x);
+        a = b;
+        b = c;
+        if (o::is_nan(b.hi)) break;
+    }
+    return o::add(b.hi, b.lo);
+}
+
 // ---- large arguments ----
 
 // x = (2q + 1) pi/4 + r with |r| about pi/4 at most; cos r, sin r and the
@@ -257,32 +324,40 @@ o::ld jn_backward(int64_t m, o::ld y, int64_t k0, int64_t M, const Phase &ph) {
         ++k;
     }
     // hi at order k + 1, b at order k, down to b at M - 1 and hi at M.
-    o::ld hi = o::zero(), b = o::one(), cap = o::zero();
-    bool captured = false;
-    const o::ld above = o::load(&kRescaleAbove);
-    for (; k >= M; --k) {
-        const o::ld lo = o::sub(o::div(o::mul(o::load_i64(k * 2), b), y), hi);
-        hi = b;
-        b = lo;
-        if (k - 1 == m) {
-            cap = b;
-            captured = true;
-        }
-        if (o::greater(o::abs(b), above)) {
-            const o::ld by = o::load(&kRescaleBy);
-            b = o::mul(b, by);
-            hi = o::mul(hi, by);
-            if (captured) {
-                cap = o::mul(cap, by);
-                // Below the range already: the result is this zero.
-                if (o::equal(cap, o::zero())) return cap;
+    o::ld b0, b1, c;
+    {
+        ControlWindow window(kExactWord);
+        Two hi{o::zero(), o::zero()}, b{o::one(), o::zero()}, cap{o::zero(), o::zero()};
+        bool captured = false;
+        const o::ld above = o::load(&kRescaleAbove);
+        for (; k >= M; --k) {
+            const Two lo = step(k, b, hi, y);
+            hi = b;
+            b = lo;
+            if (k - 1 == m) {
+                cap = b;
+                captured = true;
+            }
+            if (o::greater(o::abs(b.hi), above)) {
+                const o::ld by = o::load(&kRescaleBy);
+                b = {o::mul(b.hi, by), o::mul(b.lo, by)};
+                hi = {o::mul(hi.hi, by), o::mul(hi.lo, by)};
+                if (captured) {
+                    cap = {o::mul(cap.hi, by), o::mul(cap.lo, by)};
+                    // Below the range already: the result is this zero.
+                    if (o::equal(cap.hi, o::zero())) break;
+                }
             }
         }
+        b0 = b.hi;
+        b1 = hi.hi;
+        c = o::add(cap.hi, cap.lo);
     }
+    if (o::equal(c, o::zero())) return c;
     const Pair lo = hankel(M - 1, y, ph), up = hankel(M, y, ph);
-    const o::ld scale = o::div(o::add(o::mul(lo.j, b), o::mul(up.j, hi)),
-                               o::add(o::square(b), o::square(hi)));
-    return o::mul(cap, scale);
+    const o::ld scale = o::div(o::add(o::mul(lo.j, b0), o::mul(up.j, b1)),
+                               o::add(o::square(b0), o::square(b1)));
+    return o::mul(c, scale);
 }
 
 // J_m(y) for 45 < y < 2^31 (k0 = trunc y).
@@ -290,7 +365,7 @@ o::ld jn_large(int64_t m, o::ld y, int64_t k0) {
     const Phase ph = phase(y);
     const int64_t M = isqrt(4 * k0);
     if (m <= M) return hankel(m, y, ph).j;
-    if (m < k0) return forward(hankel(M - 1, y, ph).j, hankel(M, y, ph).j, M, m, y);
+    if (m < k0) return forward_pairs(hankel(M - 1, y, ph).j, hankel(M, y, ph).j, M, m, y);
     return jn_backward(m, y, k0, M, ph);
 }
 
@@ -299,7 +374,7 @@ o::ld yn_large(int64_t m, o::ld x, int64_t k0) {
     const Phase ph = phase(x);
     const int64_t M = isqrt(4 * k0);
     if (m <= M) return hankel(m, x, ph).y;
-    return forward(hankel(M - 1, x, ph).y, hankel(M, x, ph).y, M, m, x);
+    return forward_pairs(hankel(M - 1, x, ph).y, hankel(M, x, ph).y, M, m, x);
 }
 
 }  // namespace

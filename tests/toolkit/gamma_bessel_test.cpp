@@ -437,10 +437,10 @@ TEST_F(Bessel, ShortRecurrenceKeepsItsBits) {
 // J at 1000 by 4e-8).  Orders 0 to 1000 against the MPFR references, as error
 // over max(|f|, half the envelope) past the order and relative below it:
 // the orders of the asymptotic expansion (up to 2 sqrt(x)) and the orders
-// reached by recurrence from there, which lose most near the turning point
-// n = x.  Only FSINCOS of an argument within about pi/4 and the basic
-// operations enter, so the bounds hold on any x87; measured here at most
-// 6.1e-19 and 1.2e-17.
+// reached by recurrence from there (in pairs; a plain recurrence lost up to
+// 1.8e-17 near the turning point n = x).  Only FSINCOS of an argument within
+// about pi/4 and the basic operations enter, so the bounds hold on any x87;
+// measured on an Intel Xeon over denser sweeps: at most 5.0e-19 and 1.1e-18.
 TEST_F(Bessel, LargeArgumentsOverOrders) {
     const long double xs[] = {45.25L,  47.9L,   63.3L,    100.5L,    199.7L,     400.1L,
                               733.3L,  999.9L,  1000.5L,  1700.2L,   3141.6L,    9999.9L,
@@ -455,7 +455,7 @@ TEST_F(Bessel, LargeArgumentsOverOrders) {
                                       bessel_error(yn_of(n, x), ref.y[n], n, x));
             double &worst = n <= last_expanded ? expansion : recurrence;
             worst = std::max(worst, e);
-            EXPECT_LT(e, n <= last_expanded ? 1.5e-18 : 2e-17) << n << " " << x;
+            EXPECT_LT(e, n <= last_expanded ? 1.5e-18 : 2.5e-18) << n << " " << x;
         }
     }
     RecordProperty("bessel_large_expansion", tr::measured(expansion));
