@@ -164,18 +164,14 @@ o::ld yn_recurrence(int64_t m, o::ld xv, int64_t k0) {
 // Above the expansion's orders the three-term recurrence runs on values
 // hi + lo (|lo| at most half a unit of hi), under the exact word: a plain
 // recurrence amplifies its rounding errors near the turning point n = x
-// (by about x^(1/3) sqrt(n)), the pairs keep them near 2^-128.
+// (by about x^(1/3) sqrt(n)), the pairs keep them near 2^-128.  Only
+// recurrences of more than kPairSteps steps run plain, for speed.
 
 struct Two {
     o::ld hi, lo;
 };
 
-// a + b exactly, |a| >= |b| or a = 0.
-Two fast_two_sum(o::ld a, o::ld b) {
-    const o::ld s = o::add(a, b);
-    return {s, o::sub(b, o::sub(s, a))};
-}
-
+// a + b exactly.
 Two two_sum(o::ld a, o::ld b) {
     const o::ld s = o::add(a, b);
     const o::ld bb = o::sub(s, a);
@@ -199,8 +195,15 @@ Two two_prod(o::ld a, o::ld b) {
     return {p, e};
 }
 
-// (2k / x) v - w: 2k / x as a pair from the exact residual of its quotient.
-Two step(int64_t k, const Two &v, const Two &w, o::ld x) {
+// Recurrences longer than this run on single values (about 8 instead of 55
+// ns per order, measured on an Intel Xeon), with the plain recurrence's
+// accuracy.
+constexpr int64_t kPairSteps = 65536;
+
+// (2k / x) v - w: 2k / x as a pair from the exact residual of its quotient;
+// on single values (lo = 0) unless in pairs.
+Two step(int64_t k, const Two &v, const Two &w, o::ld x, bool pairs) {
+    if (!pairs) return {o::sub(o::div(o::mul(o::load_i64(k * 2), v.hi), x), w.hi), o::zero()};
     const o::ld twice = o::load_i64(k * 2);
     const o::ld q = o::div(twice, x);
     const Two qx = two_prod(q, x);
@@ -208,16 +211,18 @@ Two step(int64_t k, const Two &v, const Two &w, o::ld x) {
     const Two p = two_prod(q, v.hi);
     const o::ld p_lo = o::add(p.lo, o::add(o::mul(q, v.lo), o::mul(q_lo, v.hi)));
     const Two s = two_sum(p.hi, o::neg(w.hi));
-    return fast_two_sum(s.hi, o::add(s.lo, o::sub(p_lo, w.lo)));
+    return two_sum(s.hi, o::add(s.lo, o::sub(p_lo, w.lo)));
 }
 
-// The forward recurrence in pairs from (prev, cur) at orders (k0 - 1, k0)
-// up to order m; once it is a NaN (after an overflow) it stops.
-o::ld forward_pairs(o::ld prev, o::ld cur, int64_t k0, int64_t m, o::ld x) {
+// The forward recurrence above the expansion's orders, from (prev, cur) at
+// orders (k0 - 1, k0) up to order m; once it is a NaN (after an overflow)
+// it stops.
+o::ld forward_large(o::ld prev, o::ld cur, int64_t k0, int64_t m, o::ld x) {
+    const bool pairs = m - k0 <= kPairSteps;
     ControlWindow window(kExactWord);
     Two a{prev, o::zero()}, b{cur, o::zero()};
     for (int64_t k = k0; k < m; ++k) {
-        const Two c = step(k, b, a, x);
+        const Two c = step(k, b, a, x, pairs);
         a = b;
         b = c;
         if (o::is_nan(b.hi)) break;
@@ -326,12 +331,13 @@ o::ld jn_backward(int64_t m, o::ld y, int64_t k0, int64_t M, const Phase &ph) {
     // hi at order k + 1, b at order k, down to b at M - 1 and hi at M.
     o::ld b0, b1, c;
     {
+        const bool pairs = k - M <= kPairSteps;
         ControlWindow window(kExactWord);
         Two hi{o::zero(), o::zero()}, b{o::one(), o::zero()}, cap{o::zero(), o::zero()};
         bool captured = false;
         const o::ld above = o::load(&kRescaleAbove);
         for (; k >= M; --k) {
-            const Two lo = step(k, b, hi, y);
+            const Two lo = step(k, b, hi, y, pairs);
             hi = b;
             b = lo;
             if (k - 1 == m) {
@@ -365,7 +371,7 @@ o::ld jn_large(int64_t m, o::ld y, int64_t k0) {
     const Phase ph = phase(y);
     const int64_t M = isqrt(4 * k0);
     if (m <= M) return hankel(m, y, ph).j;
-    if (m < k0) return forward_pairs(hankel(M - 1, y, ph).j, hankel(M, y, ph).j, M, m, y);
+    if (m < k0) return forward_large(hankel(M - 1, y, ph).j, hankel(M, y, ph).j, M, m, y);
     return jn_backward(m, y, k0, M, ph);
 }
 
@@ -374,7 +380,7 @@ o::ld yn_large(int64_t m, o::ld x, int64_t k0) {
     const Phase ph = phase(x);
     const int64_t M = isqrt(4 * k0);
     if (m <= M) return hankel(m, x, ph).y;
-    return forward_pairs(hankel(M - 1, x, ph).y, hankel(M, x, ph).y, M, m, x);
+    return forward_large(hankel(M - 1, x, ph).y, hankel(M, x, ph).y, M, m, x);
 }
 
 }  // namespace
