@@ -325,12 +325,14 @@ TEST_F(Bessel, OrdersFarAboveTheArgumentOverflow) {
         EXPECT_EQ(d, tt::indefinite()) << n;
         EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n;
     }
-    // The forward recurrence of Y overflows too.
-    for (int32_t n : {3000, INT32_MAX}) {
-        tt::fpu_clear();
-        Ext80 d = yn_of(n, 1);
-        EXPECT_EQ(d, tt::indefinite()) << n;
-        EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n;
+    // The forward recurrence of Y overflows too, below 45 and above.
+    for (long double x : {1.0L, 46.0L}) {
+        for (int32_t n : {3000, INT32_MAX}) {
+            tt::fpu_clear();
+            Ext80 d = yn_of(n, x);
+            EXPECT_EQ(d, tt::indefinite()) << n << " " << x;
+            EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n << " " << x;
+        }
     }
 }
 
