@@ -11,7 +11,8 @@
 // fall under 2^-68 well before they would grow again.  Above M, Y and J
 // (while n < trunc x) recur forward from the expansion at M - 1 and M; J
 // for higher orders recurs backward from a start chosen by the growth of a
-// trial solution and is scaled to the expansion at M - 1 and M.
+// trial solution and is scaled to the expansion at M - 1 and M.  These
+// recurrences run on pairs of extended values.
 #include <cstdint>
 
 #include "core/screen.h"
@@ -46,8 +47,8 @@ constexpr Ext80 kThreeHalves = o::constant(0x3FFF, 0xC000000000000000ull);
 constexpr Ext80 kSplitter = o::constant(0x401F, 0x8000000080000000ull);    // 2^32 + 1
 constexpr Ext80 kBelowRange = o::constant(0x0001, 0x8000000000000000ull);   // 2^-16382
 
-// The reduction runs under 64-bit precision and rounding to nearest, every
-// exception masked.
+// The phase reduction and the recurrences above the expansion's orders run
+// under 64-bit precision and rounding to nearest, every exception masked.
 constexpr uint16_t kExactWord = 0x037F;
 
 constexpr int kMaxTerms = 64;
@@ -243,9 +244,11 @@ Phase phase(o::ld x) {
     Phase ph;
     o::ld r;
     {
-        // Every step but the last two roundings is exact: the multiplier
-        // 2q + 1 < 2^32 times a 32-bit piece, and x minus a product within
-        // about 1.3 of it.  The reduced argument is good to about 2^-64.
+        // The products of the multiplier 2q + 1 < 2^32 with the 32-bit
+        // pieces are exact, and so is x minus the first, which lies within
+        // about 1.3 of x; the two later subtractions round by at most 2^-65
+        // each (|r| < 1), the product with C3 by far less: r is good to
+        // about 2^-64.  The rounding of x 2/pi only picks q.
         ControlWindow window(kExactWord);
         ph.q = o::store_i32(o::sub(o::mul(x, o::load(&kTwoOverPi)), o::load(&kHalf)));
         const o::ld odd = o::load_i64(2 * ph.q + 1);
