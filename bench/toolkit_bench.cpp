@@ -2,7 +2,9 @@
 // The toolkit beside the C library and plain long double loops.
 //
 //   gamma:   tenreal_gamma           vs tgammal
-//   bessel:  tenreal_jn              vs jnl
+//   bessel:  tenreal_jn              vs jnl, for x in (0.5, 20); and
+//            tenreal_jn, tenreal_yn  vs jnl, ynl at single large arguments
+//            and orders (the argument is Arg(0), an index into kBesselAt)
 //   normal:  tenreal_dist_normal_d   vs 0.5 * erfcl(-z / sqrt 2)
 //   arrays:  tenreal_sum, tenreal_variance on a million elements vs the same
 //            loops over a long double array (items = elements)
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tenreal.h"
@@ -75,6 +78,49 @@ void BM_jnl(benchmark::State &state) {
     scalar_loop(state, kBesselArgs, [&](long double x, const Ext80 &) {
         benchmark::DoNotOptimize(jnl(n, x));
     });
+}
+
+// Single (order, argument) pairs: the asymptotic expansion (the first
+// three), the forward recurrence above its orders, the backward recurrence
+// at and above the turning point, one with rescaling on the way, and a
+// large order.
+const struct {
+    int n;
+    long double x;
+} kBesselAt[] = {{0, 2147483647.0L}, {30, 3.98e7L}, {1000, 2147483647.0L}, {1000, 1e5L},
+                 {200, 200.5L},      {1000, 1000.5L}, {1000, 46.5L},      {8000, 4000.5L},
+                 {1000000, 1000000.5L}};
+
+template <class F>
+void at_pair(benchmark::State &state, F &&f) {
+    const auto &c = kBesselAt[state.range(0)];
+    const Ext80 x = ext_of(c.x);
+    for (auto _ : state) f(c.n, c.x, x);
+    state.SetLabel("n=" + std::to_string(c.n) + " x=" + std::to_string(double(c.x)));
+}
+
+void BM_tenreal_jn_at(benchmark::State &state) {
+    Ext80 d;
+    at_pair(state, [&](int n, long double, const Ext80 &x) {
+        tenreal_jn(n, &x, &d);
+        benchmark::DoNotOptimize(d);
+    });
+}
+
+void BM_jnl_at(benchmark::State &state) {
+    at_pair(state, [&](int n, long double x, const Ext80 &) { benchmark::DoNotOptimize(jnl(n, x)); });
+}
+
+void BM_tenreal_yn_at(benchmark::State &state) {
+    Ext80 d;
+    at_pair(state, [&](int n, long double, const Ext80 &x) {
+        tenreal_yn(n, &x, &d);
+        benchmark::DoNotOptimize(d);
+    });
+}
+
+void BM_ynl_at(benchmark::State &state) {
+    at_pair(state, [&](int n, long double x, const Ext80 &) { benchmark::DoNotOptimize(ynl(n, x)); });
 }
 
 void BM_tenreal_dist_normal_d(benchmark::State &state) {
@@ -211,6 +257,10 @@ BENCHMARK(BM_tenreal_gamma);
 BENCHMARK(BM_tgammal);
 BENCHMARK(BM_tenreal_jn)->Arg(0)->Arg(5);
 BENCHMARK(BM_jnl)->Arg(0)->Arg(5);
+BENCHMARK(BM_tenreal_jn_at)->DenseRange(0, 8);
+BENCHMARK(BM_jnl_at)->DenseRange(0, 8);
+BENCHMARK(BM_tenreal_yn_at)->DenseRange(0, 8);
+BENCHMARK(BM_ynl_at)->DenseRange(0, 8);
 BENCHMARK(BM_tenreal_dist_normal_d);
 BENCHMARK(BM_erfcl_normal_d);
 BENCHMARK(BM_tenreal_sum);

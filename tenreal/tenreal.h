@@ -956,21 +956,46 @@ TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x,
  * least 0.05 away from the integers and up to 1.5e-15 closer to them (pi x
  * is rounded before the sine). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
-/* Bessel functions of integer order n by Miller's backward recurrence.
- * J_n(0) is 1 for n = 0 and 0 otherwise (a negative zero for negative odd
- * n).  Y_n(x) for x <= 0 stores the default NaN with no flag.  The order
- * -2^31, whose magnitude is no 32-bit integer, stores the default NaN with
- * no flag.  |x| of 2^31 or more and infinite x (where the start order
- * would come from x truncated to a 32-bit integer): the truncation raises
- * invalid operation and the x87 indefinite is stored.  Orders far above x
- * overflow the recurrence (overflow, invalid: NaN).  Time grows linearly
- * with max(|n|, |x|).  Measured accuracy against MPFR for orders 0 to 20
- * and 0 < x <= 50, as error over max(|f(x)|, half the envelope
- * sqrt(2 / (pi x)) past the order): J 2.3e-18, Y 3.1e-18; J for x up to its
- * order within 6.5e-19 relative.  The start order lies only about 67 above
- * max(|n|, x), which is too low for large x: the error over the envelope
- * grows to about 5e-17 at x = 100, 8e-14 at 200, 1e-11 at 400 and 4e-8 at
- * 1000, whatever the order. */
+/* Bessel functions of integer order n.  J_n(0) is 1 for n = 0 and 0
+ * otherwise (a negative zero for negative odd n).  Y_n(x) for x <= 0 stores
+ * the default NaN with no flag.  The order -2^31, whose magnitude is no
+ * 32-bit integer, stores the default NaN with no flag.  |x| of 2^31 or more
+ * and infinite x: x truncated to a 32-bit integer raises invalid operation
+ * and the x87 indefinite is stored.  Everything runs under the caller's
+ * control word except that truncation (toward zero) and, for |x| > 45, the
+ * reduction of the phase modulo pi/2 and the recurrences, which run with
+ * 64-bit precision and rounding to nearest, every exception masked; flags
+ * raised there reach the caller when they end (a trap, if unmasked).
+ *
+ * |x| <= 45: Miller's backward recurrence from about 67 orders above
+ * max(|n|, |x|), normalised by J0 + 2 (J2 + J4 + ...) = 1, and for Y the
+ * Neumann sums gathered on the way and the forward recurrence.  Orders far
+ * above x overflow the recurrence (overflow, invalid: NaN; for example
+ * orders above about 1600 at x = 1).
+ *
+ * 45 < |x| < 2^31: Hankel's asymptotic expansion for |n| <= 2 sqrt(|x|);
+ * above those orders Y, and J below the argument, recur forward from it,
+ * and J at and above the argument recurs backward from a start chosen for
+ * full accuracy and is scaled to the expansion.  The recurrences run on
+ * pairs of extended values; those of more than 65536 steps run on single
+ * values, for speed, and lose accuracy near the turning point |n| = |x|.  J below the extended range
+ * ((3|x| / 2|n|)^|n| < 2^-16500) is a zero with underflow and precision.
+ * Y of orders far above x overflows (overflow, then invalid: NaN).
+ *
+ * Accuracy measured against MPFR on an Intel Xeon, as error over
+ * max(|f(x)|, half the envelope sqrt(2 / (pi |x|))) where |x| exceeds the
+ * order, so absolute error against the envelope near the zeros, and as
+ * relative error where |x| <= |n|:
+ *   |x| <= 45, orders 0 to 1000: J 1.9e-18, Y 2.4e-18;
+ *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 5e-19;
+ *   45 < |x| <= 10^6, higher orders up to 1000: 1.2e-18.
+ * Time, measured on an Intel Xeon: about 0.4 us for small orders and
+ * arguments up to 20; for |x| > 45, 0.13 to 0.2 us for |n| <= 2 sqrt(|x|)
+ * and 55 to 70 ns per order of recurrence beyond, at most about 75 us for
+ * orders up to 1000 at any |x| below 2^31.  The time grows linearly with
+ * max(|n|, |x|) for |x| <= 45 and with |n| above: 4.3 ms at n = x = 65000,
+ * 18 ms at n = x = 10^6 (single values, about 16 ns per order), 34 s at
+ * n = x = 2^31 - 1, and 15 s for Y_(2^31 - 1)(10^9), which overflows. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
 

@@ -2,6 +2,7 @@
 // Gamma and Bessel functions against MPFR, and their edges.
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "reference.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 using tt::ext;
 
-constexpr uint16_t IE = 0x01, ZE = 0x04, OE = 0x08, PE = 0x20;
+constexpr uint16_t IE = 0x01, ZE = 0x04, OE = 0x08, UE = 0x10, PE = 0x20;
 constexpr uint16_t kMasked = 0x037F;
 
 Ext80 v(long double x) { return tt::from_ld(x); }
@@ -165,10 +166,51 @@ Ext80 yn_of(int32_t n, long double x) {
 // Error relative to the envelope of the function near x: near the zeros the
 // result is judged against the size of the oscillation, not against the
 // vanishing value (max of |f(x)| and sqrt(2 / (pi x)) for x past the order).
+// Below the order the error is relative, whatever the size of the value.
 double bessel_error(const Ext80 &got, const tr::Big &ref, long n, long double x) {
-    double scale = std::fabs(mpfr_get_d(ref, MPFR_RNDN));
-    if (x > n) scale = std::max(scale, 0.5 * std::sqrt(2 / (3.141592653589793 * double(x))));
+    if (x <= n) return tr::rel_error(got, ref);
+    const double scale = std::max(std::fabs(mpfr_get_d(ref, MPFR_RNDN)),
+                                  0.5 * std::sqrt(2 / (3.141592653589793 * double(x))));
     return tr::abs_error(got, ref) / scale;
+}
+
+// Reference values of orders 0 to top at one argument, from MPFR's orders 0
+// and 1 and the three-term recurrence in MPFR.  Y grows or oscillates with
+// the order, so its forward recurrence loses nothing; J's forward recurrence
+// loses past the turning point about as many bits as J falls below Y there,
+// so it runs with twice the binary exponent of the largest Y (and that of x)
+// as extra bits.
+struct Orders {
+    std::vector<tr::Big> j, y;
+};
+
+void recur(std::vector<tr::Big> &out, mpfr_prec_t prec, long double x,
+           int (*f0)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), int (*f1)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) {
+    mpfr_t a, b, c, xv;
+    mpfr_inits2(prec, a, b, c, xv, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_ld(xv, x, MPFR_RNDN);
+    f0(a, xv, MPFR_RNDN);
+    f1(b, xv, MPFR_RNDN);
+    mpfr_set(out[0], a, MPFR_RNDN);
+    if (out.size() > 1) mpfr_set(out[1], b, MPFR_RNDN);
+    for (size_t k = 1; k + 1 < out.size(); ++k) {
+        mpfr_mul_ui(c, b, 2 * k, MPFR_RNDN);
+        mpfr_div(c, c, xv, MPFR_RNDN);
+        mpfr_sub(c, c, a, MPFR_RNDN);
+        mpfr_swap(a, b);
+        mpfr_swap(b, c);
+        mpfr_set(out[k + 1], b, MPFR_RNDN);
+    }
+    mpfr_clears(a, b, c, xv, static_cast<mpfr_ptr>(nullptr));
+}
+
+Orders orders_ref(int top, long double x) {
+    Orders r{std::vector<tr::Big>(top + 1), std::vector<tr::Big>(top + 1)};
+    recur(r.y, 320, x, mpfr_y0, mpfr_y1);
+    long e = 0;
+    for (const tr::Big &v : r.y) e = std::max(e, long(mpfr_get_exp(v)));
+    recur(r.j, 320 + 2 * e + long(std::ilogb(x)) + 64, x, mpfr_j0, mpfr_j1);
+    return r;
 }
 
 using Bessel = FpuTest;
@@ -283,13 +325,207 @@ TEST_F(Bessel, OrdersFarAboveTheArgumentOverflow) {
         EXPECT_EQ(d, tt::indefinite()) << n;
         EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n;
     }
-    // The forward recurrence of Y overflows too.
-    for (int32_t n : {3000, INT32_MAX}) {
-        tt::fpu_clear();
-        Ext80 d = yn_of(n, 1);
-        EXPECT_EQ(d, tt::indefinite()) << n;
-        EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n;
+    // The forward recurrence of Y overflows too, below 45 and above.
+    for (long double x : {1.0L, 46.0L}) {
+        for (int32_t n : {3000, INT32_MAX}) {
+            tt::fpu_clear();
+            Ext80 d = yn_of(n, x);
+            EXPECT_EQ(d, tt::indefinite()) << n << " " << x;
+            EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n << " " << x;
+        }
     }
+}
+
+// Bits of the short recurrence, recorded before the large-argument methods
+// came in: they must not move.
+TEST_F(Bessel, ShortRecurrenceKeepsItsBits) {
+    const struct {
+        char f;
+        int n;
+        long double x;
+        uint16_t se;
+        uint64_t sig;
+    } cases[] = {
+        {'j', 0, 0x1p-10L, 0x3FFE, 0xFFFFFC0000040000ull},
+        {'y', 0, 0x1p-10L, 0xC001, 0x8F918810EF818D09ull},
+        {'j', 0, 0.5L, 0x3FFE, 0xF03F8EAA61F9A346ull},
+        {'y', 0, 0.5L, 0xBFFD, 0xE397F59DBDC50EE7ull},
+        {'j', 0, 2.75L, 0xBFFC, 0xA814B0C16CDCD240ull},
+        {'y', 0, 2.75L, 0x3FFD, 0xE5B6989068C02BC4ull},
+        {'j', 0, 12, 0x3FFA, 0xC355DDE3DBDF498Cull},
+        {'y', 0, 12, 0xBFFC, 0xE6A49C2E69FE8410ull},
+        {'j', 0, 19.9L, 0x3FFC, 0xB106DDD7A60AE46Cull},
+        {'y', 0, 19.9L, 0x3FFA, 0xBB71089CF9FF17A2ull},
+        {'j', 0, 31.25L, 0x3FFB, 0xA8C0E9F8131575D2ull},
+        {'y', 0, 31.25L, 0xBFFB, 0xEEA817155E5726FBull},
+        {'j', 0, 45, 0x3FFB, 0xED3256D6766FAFA2ull},
+        {'y', 0, 45, 0x3FF9, 0xDDADEB14BB0097D9ull},
+        {'j', 1, 0x1p-10L, 0x3FF3, 0xFFFFFE0000015554ull},
+        {'y', 1, 0x1p-10L, 0xC008, 0xA2F9A9DE96A576BAull},
+        {'j', 1, 0.5L, 0x3FFC, 0xF81538FA4386B442ull},
+        {'y', 1, 0.5L, 0xBFFF, 0xBC593515BE26F6DAull},
+        {'j', 1, 2.75L, 0x3FFD, 0xDA190AAC6978207Cull},
+        {'y', 1, 2.75L, 0x3FFC, 0xFBEC67B680DBF600ull},
+        {'j', 1, 12, 0xBFFC, 0xE4CF5158B14BB31Aull},
+        {'y', 1, 12, 0xBFFA, 0xE9E0DEB0EC683166ull},
+        {'j', 1, 19.9L, 0x3FFA, 0xCD47EDC81E7557EEull},
+        {'y', 1, 19.9L, 0xBFFC, 0xAFE7E4143A2D1005ull},
+        {'j', 1, 31.25L, 0xBFFB, 0xEBFCDC19CAA855ECull},
+        {'y', 1, 31.25L, 0xBFFB, 0xAC97B90E8EB50E77ull},
+        {'j', 1, 45, 0x3FF9, 0xE83BDB4DA03BE9F0ull},
+        {'y', 1, 45, 0xBFFB, 0xEC987723910510A8ull},
+        {'j', 3, 0x1p-10L, 0x3FDB, 0xAAAAAA0000004444ull},
+        {'y', 3, 0x1p-10L, 0xC01F, 0xA2F984B4414D7DADull},
+        {'j', 3, 0.5L, 0x3FF6, 0xA804407B86DAD17Dull},
+        {'y', 3, 0.5L, 0xC004, 0xA83CEC1334596E35ull},
+        {'j', 3, 2.75L, 0x3FFD, 0x86DB9A8E2F311145ull},
+        {'y', 3, 2.75L, 0xBFFE, 0xA36BB1288044E080ull},
+        {'j', 3, 12, 0x3FFC, 0xC7D1FA561C3BFF78ull},
+        {'y', 3, 12, 0x3FFC, 0x841A2FC05B265421ull},
+        {'j', 3, 19.9L, 0xBFFB, 0xABBBCA430E08CFB0ull},
+        {'y', 3, 19.9L, 0x3FFC, 0xA2EEDED9E6D76DD9ull},
+        {'j', 3, 31.25L, 0x3FFB, 0xD4743D9A5FA591D1ull},
+        {'y', 3, 31.25L, 0x3FFB, 0xC9BA11C1BA33988Aull},
+        {'j', 3, 45, 0xBFFA, 0x9DD39338E00D48F4ull},
+        {'y', 3, 45, 0x3FFB, 0xE6BC12C17EE4094Cull},
+        {'j', 20, 0x1p-10L, 0x3EE5, 0xF2A15CF1D8F33EB8ull},
+        {'y', 20, 0x1p-10L, 0xC112, 0x899065C3498BF517ull},
+        {'j', 20, 0.5L, 0x3F99, 0xF1E8C3D1AB010EC3ull},
+        {'y', 20, 0.5L, 0xC05E, 0x8A04711CB5FCD2DAull},
+        {'j', 20, 2.75L, 0x3FCA, 0xFCAADB9A848E42E1ull},
+        {'y', 20, 2.75L, 0xC02D, 0x855E9732819CE6B6ull},
+        {'j', 20, 12, 0x3FF3, 0x83B5463D7DDA3ED6ull},
+        {'y', 20, 12, 0xC005, 0x9EB30B89B1EBD378ull},
+        {'j', 20, 19.9L, 0x3FFC, 0xA3263964216082AAull},
+        {'y', 20, 19.9L, 0xBFFD, 0x9746EB02FF3084D9ull},
+        {'j', 20, 31.25L, 0x3FFC, 0x8A126EB0A3B22A6Full},
+        {'y', 20, 31.25L, 0xBFFB, 0xBA78875149F98D6Eull},
+        {'j', 20, 45, 0x3FF7, 0x9C15D2E61DF43294ull},
+        {'y', 20, 45, 0xBFFC, 0x809415553851F2AAull},
+        {'j', 1000, 0.5L, 0x16DD, 0xC244A6AAB898FA13ull},
+        {'y', 1000, 0.5L, 0xE914, 0xDBEAB3CE09D4A5FBull},
+        {'j', 1000, 2.75L, 0x2079, 0x82C5292D23DCEEB3ull},
+        {'y', 1000, 2.75L, 0xDF79, 0xA359F8DB09A486A6ull},
+        {'j', 1000, 12, 0x28C6, 0xB69BC975F1EE9F91ull},
+        {'y', 1000, 12, 0xD72B, 0xE9F9B38C58581645ull},
+        {'j', 1000, 19.9L, 0x2BA0, 0x8E9982FC477B97C5ull},
+        {'y', 1000, 19.9L, 0xD452, 0x95D45F124CD43666ull},
+        {'j', 1000, 31.25L, 0x2E2B, 0x8315FF6C6EDCE62Aull},
+        {'y', 1000, 31.25L, 0xD1C7, 0xA309770050C0083Eull},
+        {'j', 1000, 45, 0x3038, 0xD39C80D031FEEED6ull},
+        {'y', 1000, 45, 0xCFB9, 0xCA18FEE90F067F38ull},
+        {'j', -13, 0x1p-10L, 0xBF4F, 0xB092306AD07F011Dull},
+        {'y', -13, 0x1p-10L, 0x40A9, 0x91685A3CEA34B1B1ull},
+        {'j', -13, 0.5L, 0xBFC4, 0xAFC8D073F580C41Eull},
+        {'y', -13, 0.5L, 0x4034, 0x922AC7D02EDBFA39ull},
+        {'j', -13, 2.75L, 0xBFE4, 0x97459F662A327B82ull},
+        {'y', -13, 2.75L, 0x4014, 0xADAEC9E3C4924F6Full},
+        {'j', -13, 12, 0xBFFB, 0xF61017DED49C0E11ull},
+        {'y', -13, 12, 0x3FFD, 0xF5BEADF81B6319C8ull},
+        {'j', -13, 19.9L, 0x3FFC, 0xD1D8DBB78CAE83F2ull},
+        {'y', -13, 19.9L, 0xBFF8, 0x93D138EC7CF1F9D0ull},
+        {'j', -13, 31.25L, 0xBFFC, 0x95A35DF23089B3D2ull},
+        {'y', -13, 31.25L, 0xBFFA, 0x840F43159BEA5C2Cull},
+        {'j', -13, 45, 0xBFFB, 0xD450FAB77338434Dull},
+        {'y', -13, 45, 0xBFFB, 0x81FB29D7C985B1AEull},
+    };
+    for (const auto &c : cases) {
+        const Ext80 got = c.f == 'j' ? jn_of(c.n, c.x) : yn_of(c.n, c.x);
+        EXPECT_EQ(got, ext(c.se, c.sig)) << c.f << " " << c.n << " " << c.x;
+    }
+}
+
+// Beyond 45 the short recurrence started too low (J0(200) was off by 8e-14,
+// J at 1000 by 4e-8).  Orders 0 to 1000 against the MPFR references, as error
+// over max(|f|, half the envelope) past the order and relative below it:
+// the orders of the asymptotic expansion (up to 2 sqrt(x)) and the orders
+// reached by recurrence from there (in pairs; a plain recurrence lost up to
+// 1.8e-17 near the turning point n = x).  Only FSINCOS of an argument within
+// about pi/4 and the basic operations enter, so the bounds hold on any x87;
+// measured on an Intel Xeon over denser sweeps: at most 5.0e-19 and 1.1e-18.
+TEST_F(Bessel, LargeArgumentsOverOrders) {
+    const long double xs[] = {45.25L,  47.9L,   63.3L,    100.5L,    199.7L,     400.1L,
+                              733.3L,  999.9L,  1000.5L,  1700.2L,   3141.6L,    9999.9L,
+                              31415.9L, 1e5L,   271828.2L, 999999.5L, 123456789.3L, 2147483647.0L};
+    double expansion = 0, recurrence = 0;
+    for (long double x : xs) {
+        const int top = 1000;
+        const Orders ref = orders_ref(top, x);
+        const int last_expanded = int(2 * std::sqrt(std::floor(double(x))));
+        for (int n = 0; n <= top; n += (n < 40 ? 1 : 7)) {
+            const double e = std::max(bessel_error(jn_of(n, x), ref.j[n], n, x),
+                                      bessel_error(yn_of(n, x), ref.y[n], n, x));
+            double &worst = n <= last_expanded ? expansion : recurrence;
+            worst = std::max(worst, e);
+            EXPECT_LT(e, n <= last_expanded ? 1.5e-18 : 2.5e-18) << n << " " << x;
+        }
+    }
+    RecordProperty("bessel_large_expansion", tr::measured(expansion));
+    RecordProperty("bessel_large_recurrence", tr::measured(recurrence));
+}
+
+// The references themselves against mpfr_jn and mpfr_yn where those are quick.
+TEST_F(Bessel, RecurrenceReferencesAgreeWithMpfr) {
+    for (long double x : {47.9L, 999.9L, 2147483647.0L}) {
+        const Orders ref = orders_ref(300, x);
+        for (int n : {0, 1, 2, 17, 100, 300}) {
+            if (n > 20 && x > 100 && x < 1e6L) continue;  // slow in MPFR
+            tr::Big d;
+            mpfr_sub(d, ref.j[n], jn_ref(n, x), MPFR_RNDN);
+            EXPECT_LT(std::fabs(mpfr_get_d(d, MPFR_RNDN)), 1e-60) << n << " " << x;
+            mpfr_sub(d, ref.y[n], yn_ref(n, x), MPFR_RNDN);
+            EXPECT_LE(mpfr_cmpabs(d, tr::Big(1e-60L)), 0) << n << " " << x;
+        }
+    }
+}
+
+TEST_F(Bessel, LargeArgumentSignsAndExtremes) {
+    // J_n(-x) = (-1)^n J_n(x) and J_-n = (-1)^n J_n on every path.
+    for (long double x : {100.5L, 5e4L, 2e9L}) {
+        for (int n : {3, 400, 1001}) {
+            Ext80 j = jn_of(n, x), y = yn_of(n, x);
+            if (n & 1) {
+                tenreal_chsign(&j);
+                tenreal_chsign(&y);
+            }
+            EXPECT_EQ(jn_of(n, -x), j) << n << " " << x;
+            EXPECT_EQ(jn_of(-n, x), j) << n << " " << x;
+            EXPECT_EQ(jn_of(-n, -x), jn_of(n, x)) << n << " " << x;
+            EXPECT_EQ(yn_of(-n, x), y) << n << " " << x;
+        }
+    }
+    // The largest argument below 2^31, and orders whose J lies below the
+    // range: a zero with underflow (negative for a negative odd order).
+    const long double top = 2147483647.0L;
+    for (int n : {0, 1, 1000}) {
+        EXPECT_LT(bessel_error(jn_of(n, top), jn_ref(n, top), n, top), 4e-18) << n;
+        EXPECT_LT(bessel_error(yn_of(n, top), yn_ref(n, top), n, top), 4e-18) << n;
+    }
+    for (long double x : {46.0L, 1e5L}) {
+        tt::fpu_clear();
+        EXPECT_EQ(jn_of(INT32_MAX, x), tt::pos_zero()) << x;
+        EXPECT_EQ(tt::fpu_flags() & (UE | PE), UE | PE) << x;
+        EXPECT_EQ(jn_of(-1000001, x), tt::neg_zero()) << x;
+    }
+    // J_8000(4000), about 1e-1567: the backward recurrence from far above is
+    // rescaled on the way.
+    const Orders ref = orders_ref(8000, 4000);
+    tt::fpu_clear();
+    EXPECT_LT(tr::rel_error(jn_of(8000, 4000), ref.j[8000]), 4e-18);
+    EXPECT_EQ(tt::fpu_flags() & (IE | ZE | OE | UE), 0);
+}
+
+// The reduction of the phase runs with 64-bit precision whatever the
+// caller's precision control says, and the caller's word is back afterwards.
+TEST_F(Bessel, ReductionIsExactUnderReducedPrecision) {
+    const long double x = 2147483647.0L;
+    const uint16_t double_precision = 0x027F;
+    tt::fpu_load_control(double_precision);
+    const Ext80 j = jn_of(0, x), y = yn_of(5, x);
+    EXPECT_EQ(tt::fpu_control(), uint16_t((double_precision & 0x1F3F) | 0x0040));
+    tt::fpu_load_control(kMasked);
+    EXPECT_LT(bessel_error(j, jn_ref(0, x), 0, x), 1e-15);
+    EXPECT_LT(bessel_error(y, yn_ref(5, x), 5, x), 1e-15);
 }
 
 TEST_F(Bessel, NanArgument) {
