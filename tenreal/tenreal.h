@@ -174,7 +174,11 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
  *                                  non-zero / 0, giving a signed infinity),
  *                                  DE, OE, UE, PE
  * mul2 and div2 multiply and divide by 2 (they do not scale the exponent),
- * so they raise exactly what a multiplication or division would.  The
+ * so they raise exactly what a multiplication or division would.  mulx
+ * (emulx) squares its operand: x * x as one multiplication of the loaded
+ * value by a copy of itself, rounded once under the caller's control word
+ * (the square of -3 is 9; of a NaN, that NaN quieted; from |x| = 2^8192 on
+ * it overflows, to +infinity when rounding to nearest).  The
  * arithmetic does not wait: an unmasked exception is delivered at the next
  * waiting x87 instruction, the store of the result, inside the call, and the
  * destination keeps its old contents.

@@ -1,34 +1,153 @@
 // SPDX-License-Identifier: MIT
 // 64-bit sums and differences with their carry, borrow or signed overflow,
-// the full 64 x 64 product and the 128-bit division, in 32-bit words so that
-// the same code serves 32-bit targets.
+// the full 64 x 64 product in 32-bit words, and the 128-bit division: the
+// compiler's own where it has 128-bit integers, long division in 32-bit
+// digits (one DIV per quotient digit) on 32-bit targets.
 #include <cstring>
 
+#include "convert/wideint.h"
 #include "core/x87.h"
 
 namespace {
 
 inline void store64(void *dst, uint64_t v) { std::memcpy(dst, &v, 8); }
 
-// A 128-bit value as two 64-bit halves.
-struct U128 {
-    uint64_t hi, lo;
-};
-
-inline U128 load128(const UInt128 *p) {
-    return {uint64_t(p->w[3]) << 32 | p->w[2], uint64_t(p->w[1]) << 32 | p->w[0]};
-}
-
-inline void store128(UInt128 *p, U128 v) {
-    p->w[0] = static_cast<uint32_t>(v.lo);
-    p->w[1] = static_cast<uint32_t>(v.lo >> 32);
-    p->w[2] = static_cast<uint32_t>(v.hi);
-    p->w[3] = static_cast<uint32_t>(v.hi >> 32);
-}
-
 inline uint64_t mul32(uint32_t a, uint32_t b) { return uint64_t(a) * b; }
 
 }  // namespace
+
+namespace tnr {
+
+namespace {
+
+// (hi:lo) / d with hi < d, so that the quotient fits in 32 bits: one DIV.
+inline uint32_t div_step(uint32_t hi, uint32_t lo, uint32_t d, uint32_t *rem) {
+#if defined(__i386__)
+    uint32_t quot;
+    asm("divl %4" : "=a"(quot), "=d"(*rem) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+    return quot;
+#else
+    const uint64_t num = uint64_t(hi) << 32 | lo;
+    *rem = static_cast<uint32_t>(num % d);
+    return static_cast<uint32_t>(num / d);
+#endif
+}
+
+inline int words_in(const uint32_t w[4]) {
+    int k = 4;
+    while (k > 0 && w[k - 1] == 0) --k;
+    return k;
+}
+
+}  // namespace
+
+// Long division in 32-bit digits (Knuth's algorithm D): the divisor is
+// normalised so that its top digit has its top bit set, each quotient digit
+// is estimated from the top two digits of the running remainder by one
+// 64 / 32 division, corrected at most twice against the next divisor digit,
+// and the rare estimate that is still one too large is undone by adding the
+// divisor back.
+bool long_divide(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
+    const int dn = words_in(d);
+    if (dn == 0) return false;
+    const int nn = words_in(n);
+    uint32_t qw[4] = {0, 0, 0, 0}, rw[4] = {0, 0, 0, 0};
+    if (nn < dn) {
+        for (int i = 0; i < 4; ++i) rw[i] = n[i];
+    } else if (dn == 1) {
+        uint32_t rem = 0;
+        for (int i = nn - 1; i >= 0; --i) qw[i] = div_step(rem, n[i], d[0], &rem);
+        rw[0] = rem;
+    } else {
+        const int s = __builtin_clz(d[dn - 1]);
+        // Shifted copies: v has dn digits, u has nn + 1.
+        uint32_t v[4], u[5];
+        for (int i = dn - 1; i > 0; --i) v[i] = s ? (d[i] << s | d[i - 1] >> (32 - s)) : d[i];
+        v[0] = d[0] << s;
+        u[nn] = s ? n[nn - 1] >> (32 - s) : 0;
+        for (int i = nn - 1; i > 0; --i) u[i] = s ? (n[i] << s | n[i - 1] >> (32 - s)) : n[i];
+        u[0] = n[0] << s;
+        const uint32_t vtop = v[dn - 1], vnext = v[dn - 2];
+        for (int j = nn - dn; j >= 0; --j) {
+            // Estimate: (u[j+dn] : u[j+dn-1]) / vtop, at most b - 1.  u[j+dn]
+            // never exceeds vtop; when equal, the estimate is b - 1 and its
+            // remainder u[j+dn-1] + vtop may reach b.
+            uint64_t qhat, rhat;
+            if (u[j + dn] >= vtop) {
+                qhat = 0xFFFFFFFFu;
+                rhat = uint64_t(u[j + dn - 1]) + vtop;
+            } else {
+                uint32_t rem;
+                qhat = div_step(u[j + dn], u[j + dn - 1], vtop, &rem);
+                rhat = rem;
+            }
+            while (rhat <= 0xFFFFFFFFu && qhat * vnext > (rhat << 32 | u[j + dn - 2])) {
+                --qhat;
+                rhat += vtop;
+            }
+            // u[j .. j+dn] -= qhat * v.
+            uint64_t carry = 0;
+            uint32_t borrow = 0;
+            for (int i = 0; i < dn; ++i) {
+                const uint64_t p = qhat * v[i] + carry;
+                carry = p >> 32;
+                const uint32_t pl = static_cast<uint32_t>(p), x = u[i + j];
+                const uint32_t y = x - pl - borrow;
+                borrow = (x < pl || (x == pl && borrow)) ? 1 : 0;
+                u[i + j] = y;
+            }
+            const uint64_t top = uint64_t(carry) + borrow;
+            const bool negative = u[j + dn] < top;
+            u[j + dn] = static_cast<uint32_t>(u[j + dn] - top);
+            if (negative) {
+                // One too many: add the divisor back (the carry out of the
+                // top digit cancels the borrow).
+                --qhat;
+                uint64_t c = 0;
+                for (int i = 0; i < dn; ++i) {
+                    const uint64_t t = uint64_t(u[i + j]) + v[i] + c;
+                    u[i + j] = static_cast<uint32_t>(t);
+                    c = t >> 32;
+                }
+                u[j + dn] = static_cast<uint32_t>(u[j + dn] + c);
+            }
+            qw[j] = static_cast<uint32_t>(qhat);
+        }
+        for (int i = 0; i < dn; ++i) rw[i] = s ? (u[i] >> s | u[i + 1] << (32 - s)) : u[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        q[i] = qw[i];
+        r[i] = rw[i];
+    }
+    return true;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
+    using u128 = unsigned __int128;
+    const auto value = [](const uint32_t w[4]) {
+        return static_cast<u128>(uint64_t(w[3]) << 32 | w[2]) << 64 | (uint64_t(w[1]) << 32 | w[0]);
+    };
+    const u128 dv = value(d);
+    if (dv == 0) return false;
+    const u128 nv = value(n), qv = nv / dv, rv = nv - qv * dv;
+    for (int i = 0; i < 4; ++i) {
+        q[i] = static_cast<uint32_t>(qv >> (32 * i));
+        r[i] = static_cast<uint32_t>(rv >> (32 * i));
+    }
+    return true;
+}
+
+#else
+
+bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
+    return long_divide(n, d, q, r);
+}
+
+#endif
+
+}  // namespace tnr
 
 extern "C" {
 
@@ -72,25 +191,11 @@ void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst) {
 
 int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const UInt128 *divisor, UInt128 *quotient,
                                       UInt128 *remainder) {
-    const U128 d = load128(divisor);
-    if ((d.hi | d.lo) == 0) return 0;
-    U128 q = load128(dividend), r = {0, 0};
-    for (int step = 0; step < 128; ++step) {
-        // (r, q) <<= 1.  r holds no more than the step + 1 dividend bits shifted
-        // in so far, so nothing leaves its top.
-        r.hi = r.hi << 1 | r.lo >> 63;
-        r.lo = r.lo << 1 | q.hi >> 63;
-        q.hi = q.hi << 1 | q.lo >> 63;
-        q.lo <<= 1;
-        if (r.hi > d.hi || (r.hi == d.hi && r.lo >= d.lo)) {
-            const uint64_t borrow = r.lo < d.lo;
-            r.lo -= d.lo;
-            r.hi -= d.hi + borrow;
-            q.lo |= 1;
-        }
-    }
-    if (quotient) store128(quotient, q);
-    if (remainder) store128(remainder, r);
+    UInt128 q, r;
+    if (!tnr::divide_words(dividend->w, divisor->w, q.w, r.w)) return 0;
+    // Written only now, so either result may share storage with an operand.
+    if (quotient) *quotient = q;
+    if (remainder) *remainder = r;
     return 1;
 }
 

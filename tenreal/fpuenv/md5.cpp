@@ -32,35 +32,107 @@ constexpr uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-// Per-round shift amounts, four per round.
-constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+// One step with its message word k, shift s and table index i known at
+// compile time: a = b + ((a + f(b, c, d) + x[k] + T[i]) <<< s).  The four
+// words are not rotated; the calls below name them in turn.  The sum is
+// grouped so that the terms that do not wait for b, the word computed by
+// the step before, are added first: a + x[k] + T[i], and in the second round
+// the half of G that does not involve b (G = (b & d) + (c & ~d), the two
+// halves having no bit in common).  What remains after b is known is the
+// part of f that needs it, one addition, the rotation and the last addition.
+#define MD5_F(a, b, c, d, k, s, i) a = b + rotl((a + x[k] + kSine[i]) + (d ^ (b & (c ^ d))), s)
+#define MD5_G(a, b, c, d, k, s, i) a = b + rotl((a + x[k] + kSine[i] + (c & ~d)) + (b & d), s)
+#define MD5_H(a, b, c, d, k, s, i) a = b + rotl((a + x[k] + kSine[i]) + (b ^ c ^ d), s)
+#define MD5_I(a, b, c, d, k, s, i) a = b + rotl((a + x[k] + kSine[i]) + (c ^ (b | ~d)), s)
 
-// One step: a = b + ((a + f + x[k] + T[i]) <<< s), then the words rotate.
-#define MD5_STEP(f, k, s)                                     \
-    do {                                                      \
-        const uint32_t t = a + (f) + x[k] + kSine[i];         \
-        a = d;                                                \
-        d = c;                                                \
-        c = b;                                                \
-        b = b + rotl(t, s);                                   \
-    } while (0)
-
+// The 64 steps written out, so that every shift, message index and table
+// entry is a constant and the words stay in registers.
 void compress(uint32_t h[4], const uint8_t block[64]) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = load_le32(block + 4 * i);
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
-    unsigned i = 0;
-    for (; i < 16; ++i) MD5_STEP((b & c) | (~b & d), i, kShift[0][i & 3]);
-    for (; i < 32; ++i) MD5_STEP((b & d) | (c & ~d), (5 * i + 1) & 15, kShift[1][i & 3]);
-    for (; i < 48; ++i) MD5_STEP(b ^ c ^ d, (3 * i + 5) & 15, kShift[2][i & 3]);
-    for (; i < 64; ++i) MD5_STEP(c ^ (b | ~d), (7 * i) & 15, kShift[3][i & 3]);
+
+    MD5_F(a, b, c, d, 0, 7, 0);
+    MD5_F(d, a, b, c, 1, 12, 1);
+    MD5_F(c, d, a, b, 2, 17, 2);
+    MD5_F(b, c, d, a, 3, 22, 3);
+    MD5_F(a, b, c, d, 4, 7, 4);
+    MD5_F(d, a, b, c, 5, 12, 5);
+    MD5_F(c, d, a, b, 6, 17, 6);
+    MD5_F(b, c, d, a, 7, 22, 7);
+    MD5_F(a, b, c, d, 8, 7, 8);
+    MD5_F(d, a, b, c, 9, 12, 9);
+    MD5_F(c, d, a, b, 10, 17, 10);
+    MD5_F(b, c, d, a, 11, 22, 11);
+    MD5_F(a, b, c, d, 12, 7, 12);
+    MD5_F(d, a, b, c, 13, 12, 13);
+    MD5_F(c, d, a, b, 14, 17, 14);
+    MD5_F(b, c, d, a, 15, 22, 15);
+
+    // Message index (5i + 1) mod 16.
+    MD5_G(a, b, c, d, 1, 5, 16);
+    MD5_G(d, a, b, c, 6, 9, 17);
+    MD5_G(c, d, a, b, 11, 14, 18);
+    MD5_G(b, c, d, a, 0, 20, 19);
+    MD5_G(a, b, c, d, 5, 5, 20);
+    MD5_G(d, a, b, c, 10, 9, 21);
+    MD5_G(c, d, a, b, 15, 14, 22);
+    MD5_G(b, c, d, a, 4, 20, 23);
+    MD5_G(a, b, c, d, 9, 5, 24);
+    MD5_G(d, a, b, c, 14, 9, 25);
+    MD5_G(c, d, a, b, 3, 14, 26);
+    MD5_G(b, c, d, a, 8, 20, 27);
+    MD5_G(a, b, c, d, 13, 5, 28);
+    MD5_G(d, a, b, c, 2, 9, 29);
+    MD5_G(c, d, a, b, 7, 14, 30);
+    MD5_G(b, c, d, a, 12, 20, 31);
+
+    // Message index (3i + 5) mod 16.
+    MD5_H(a, b, c, d, 5, 4, 32);
+    MD5_H(d, a, b, c, 8, 11, 33);
+    MD5_H(c, d, a, b, 11, 16, 34);
+    MD5_H(b, c, d, a, 14, 23, 35);
+    MD5_H(a, b, c, d, 1, 4, 36);
+    MD5_H(d, a, b, c, 4, 11, 37);
+    MD5_H(c, d, a, b, 7, 16, 38);
+    MD5_H(b, c, d, a, 10, 23, 39);
+    MD5_H(a, b, c, d, 13, 4, 40);
+    MD5_H(d, a, b, c, 0, 11, 41);
+    MD5_H(c, d, a, b, 3, 16, 42);
+    MD5_H(b, c, d, a, 6, 23, 43);
+    MD5_H(a, b, c, d, 9, 4, 44);
+    MD5_H(d, a, b, c, 12, 11, 45);
+    MD5_H(c, d, a, b, 15, 16, 46);
+    MD5_H(b, c, d, a, 2, 23, 47);
+
+    // Message index 7i mod 16.
+    MD5_I(a, b, c, d, 0, 6, 48);
+    MD5_I(d, a, b, c, 7, 10, 49);
+    MD5_I(c, d, a, b, 14, 15, 50);
+    MD5_I(b, c, d, a, 5, 21, 51);
+    MD5_I(a, b, c, d, 12, 6, 52);
+    MD5_I(d, a, b, c, 3, 10, 53);
+    MD5_I(c, d, a, b, 10, 15, 54);
+    MD5_I(b, c, d, a, 1, 21, 55);
+    MD5_I(a, b, c, d, 8, 6, 56);
+    MD5_I(d, a, b, c, 15, 10, 57);
+    MD5_I(c, d, a, b, 6, 15, 58);
+    MD5_I(b, c, d, a, 13, 21, 59);
+    MD5_I(a, b, c, d, 4, 6, 60);
+    MD5_I(d, a, b, c, 11, 10, 61);
+    MD5_I(c, d, a, b, 2, 15, 62);
+    MD5_I(b, c, d, a, 9, 21, 63);
+
     h[0] += a;
     h[1] += b;
     h[2] += c;
     h[3] += d;
 }
 
-#undef MD5_STEP
+#undef MD5_F
+#undef MD5_G
+#undef MD5_H
+#undef MD5_I
 
 }  // namespace
 

@@ -48,8 +48,8 @@ void TENREAL_CALL tenreal_fpusave(FpuImage *image) {
 
 void TENREAL_CALL tenreal_fpusave2(FpuImage *image) {
     save_nowait(image->state);
-    image_check(image->state, sizeof image->state, check_of(image));
     restore(image->state);
+    image_check(image->state, sizeof image->state, check_of(image));
 }
 
 int32_t TENREAL_CALL tenreal_fpuload(const FpuImage *image, int32_t clear) {

@@ -189,37 +189,43 @@ inline bool not_positive_bits(const Ext80 *x) {
 // Ordered comparisons (FCOMI): invalid operation for any NaN; an unordered
 // pair answers false.  Unordered equality (FUCOMI): invalid operation only
 // for a signalling NaN.
+//
+// Each block turns the flags into a byte with SETcc itself rather than
+// handing them to the compiler as a flag output: with a flag output GCC may
+// choose the value by an x87 conditional move on the carry flag, which it
+// spells FCMOVC/FCMOVNC, mnemonics the assembler does not know (at -O1).
 
 inline bool greater(ld a, ld b) {
     bool r;
-    asm volatile("fcomi %%st(1), %%st" : "=@cca"(r) : "t"(a), "u"(b) : "cc");
+    asm volatile("fcomi %%st(1), %%st\n\tseta %0" : "=q"(r) : "t"(a), "u"(b) : "cc");
     return r;
 }
 
 inline bool greater_equal(ld a, ld b) {
     bool r;
-    asm volatile("fcomi %%st(1), %%st" : "=@ccae"(r) : "t"(a), "u"(b) : "cc");
+    asm volatile("fcomi %%st(1), %%st\n\tsetae %0" : "=q"(r) : "t"(a), "u"(b) : "cc");
     return r;
 }
 
 inline bool less(ld a, ld b) { return greater(b, a); }
 
+// ZF set and PF clear: equal and ordered.
 inline bool equal(ld a, ld b) {
-    bool z, p;
-    asm volatile("fcomi %%st(1), %%st" : "=@ccz"(z), "=@ccp"(p) : "t"(a), "u"(b) : "cc");
-    return z && !p;
+    bool z, np;
+    asm volatile("fcomi %%st(1), %%st\n\tsete %0\n\tsetnp %1" : "=q"(z), "=q"(np) : "t"(a), "u"(b) : "cc");
+    return z && np;
 }
 
 inline bool equal_unordered(ld a, ld b) {
-    bool z, p;
-    asm volatile("fucomi %%st(1), %%st" : "=@ccz"(z), "=@ccp"(p) : "t"(a), "u"(b) : "cc");
-    return z && !p;
+    bool z, np;
+    asm volatile("fucomi %%st(1), %%st\n\tsete %0\n\tsetnp %1" : "=q"(z), "=q"(np) : "t"(a), "u"(b) : "cc");
+    return z && np;
 }
 
 // A value other than itself: a NaN.  FUCOMI raises nothing for a quiet NaN.
 inline bool is_nan(ld a) {
     bool p;
-    asm volatile("fucomi %%st(0), %%st" : "=@ccp"(p) : "t"(a) : "cc");
+    asm volatile("fucomi %%st(0), %%st\n\tsetp %0" : "=q"(p) : "t"(a) : "cc");
     return p;
 }
 
