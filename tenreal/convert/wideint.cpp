@@ -122,20 +122,69 @@ bool long_divide(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32
     return true;
 }
 
-#if defined(__SIZEOF_INT128__)
+#if defined(__x86_64__) && defined(__SIZEOF_INT128__)
 
+namespace {
+
+using u128 = unsigned __int128;
+
+// (hi:lo) / d with hi < d: one 128 / 64 DIV.
+inline uint64_t div_step64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t *rem) {
+    uint64_t quot;
+    asm("divq %4" : "=a"(quot), "=d"(*rem) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+    return quot;
+}
+
+inline u128 load_words(const uint32_t w[4]) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, w, 8);
+    std::memcpy(&hi, w + 2, 8);
+    return static_cast<u128>(hi) << 64 | lo;
+}
+
+inline void store_words(uint32_t w[4], u128 v) {
+    const uint64_t lo = static_cast<uint64_t>(v), hi = static_cast<uint64_t>(v >> 64);
+    std::memcpy(w, &lo, 8);
+    std::memcpy(w + 2, &hi, 8);
+}
+
+}  // namespace
+
+// Long division in 64-bit digits.  A divisor below 2^64 takes one or two
+// DIV steps.  A wider one leaves a quotient below 2^64: it is estimated by
+// one DIV of the dividend halved by the divisor's top 64 bits (normalised),
+// which gives the quotient or one more than it after the shift back; one
+// multiplication and comparison settle it.
 bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
-    using u128 = unsigned __int128;
-    const auto value = [](const uint32_t w[4]) {
-        return static_cast<u128>(uint64_t(w[3]) << 32 | w[2]) << 64 | (uint64_t(w[1]) << 32 | w[0]);
-    };
-    const u128 dv = value(d);
-    if (dv == 0) return false;
-    const u128 nv = value(n), qv = nv / dv, rv = nv - qv * dv;
-    for (int i = 0; i < 4; ++i) {
-        q[i] = static_cast<uint32_t>(qv >> (32 * i));
-        r[i] = static_cast<uint32_t>(rv >> (32 * i));
+    const u128 nv = load_words(n), dv = load_words(d);
+    const uint64_t nh = static_cast<uint64_t>(nv >> 64), nl = static_cast<uint64_t>(nv);
+    const uint64_t dh = static_cast<uint64_t>(dv >> 64), dl = static_cast<uint64_t>(dv);
+    u128 qv, rv;
+    if (dh == 0) {
+        if (dl == 0) return false;
+        uint64_t rem, qh = 0;
+        if (nh >= dl) qh = div_step64(0, nh, dl, &rem);
+        else rem = nh;
+        const uint64_t ql = div_step64(rem, nl, dl, &rem);
+        qv = static_cast<u128>(qh) << 64 | ql;
+        rv = rem;
+    } else {
+        const int s = __builtin_clzll(dh);
+        const uint64_t vtop = static_cast<uint64_t>((dv << s) >> 64);
+        const u128 half = nv >> 1;
+        uint64_t rem;
+        const uint64_t q1 = div_step64(static_cast<uint64_t>(half >> 64), static_cast<uint64_t>(half), vtop, &rem);
+        uint64_t q0 = (q1 >> (63 - s));
+        if (q0 != 0) --q0;
+        rv = nv - static_cast<u128>(q0) * dv;
+        if (rv >= dv) {
+            ++q0;
+            rv -= dv;
+        }
+        qv = q0;
     }
+    store_words(q, qv);
+    store_words(r, rv);
     return true;
 }
 
