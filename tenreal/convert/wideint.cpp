@@ -148,14 +148,12 @@ inline void store_words(uint32_t w[4], u128 v) {
     std::memcpy(w + 2, &hi, 8);
 }
 
-}  // namespace
-
 // Long division in 64-bit digits.  A divisor below 2^64 takes one or two
 // DIV steps.  A wider one leaves a quotient below 2^64: it is estimated by
 // one DIV of the dividend halved by the divisor's top 64 bits (normalised),
 // which gives the quotient or one more than it after the shift back; one
 // multiplication and comparison settle it.
-bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
+inline bool divide(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
     const u128 nv = load_words(n), dv = load_words(d);
     const uint64_t nh = static_cast<uint64_t>(nv >> 64), nl = static_cast<uint64_t>(nv);
     const uint64_t dh = static_cast<uint64_t>(dv >> 64), dl = static_cast<uint64_t>(dv);
@@ -188,13 +186,23 @@ bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint3
     return true;
 }
 
+}  // namespace
+
 #else
 
-bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
+namespace {
+
+inline bool divide(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
     return long_divide(n, d, q, r);
 }
 
+}  // namespace
+
 #endif
+
+bool divide_words(const uint32_t n[4], const uint32_t d[4], uint32_t q[4], uint32_t r[4]) {
+    return divide(n, d, q, r);
+}
 
 }  // namespace tnr
 
@@ -241,7 +249,7 @@ void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst) {
 int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const UInt128 *divisor, UInt128 *quotient,
                                       UInt128 *remainder) {
     UInt128 q, r;
-    if (!tnr::divide_words(dividend->w, divisor->w, q.w, r.w)) return 0;
+    if (!tnr::divide(dividend->w, divisor->w, q.w, r.w)) return 0;
     // Written only now, so either result may share storage with an operand.
     if (quotient) *quotient = q;
     if (remainder) *remainder = r;

@@ -8,16 +8,6 @@
 
 using namespace tnr;
 
-namespace tnr {
-
-void image_check(const void *data, std::size_t length, uint8_t out[kImageCheckBytes]) {
-    md5(data, length, out);
-    const uint32_t crc = crc32_bzip2(data, length);
-    for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
-
-}  // namespace tnr
-
 namespace {
 
 // The check lives right after the 108 saved bytes.
