@@ -147,42 +147,20 @@ inline int32_t bare_saturating(const Ext80 *x) {
 
 // ---- rounding ----
 
-void BM_floor_tenreal(benchmark::State &s) {
+template <Ext80 *(TENREAL_CALL *Round)(const Ext80 *, Ext80 *)>
+void BM_tenreal_round(benchmark::State &s) {
     const auto &v = ext_values();
     Ext80 r;
     std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_floor(&v[i++ & (kValues - 1)], &r));
+    for (auto _ : s) benchmark::DoNotOptimize(Round(&v[i++ & (kValues - 1)], &r));
 }
-BENCHMARK(BM_floor_tenreal);
+BENCHMARK(BM_tenreal_round<tenreal_floor>)->Name("BM_floor_tenreal");
+BENCHMARK(BM_tenreal_round<tenreal_ceil>)->Name("BM_ceil_tenreal");
 
-void BM_floor_bare_window(benchmark::State &s) {
-    const auto &v = ext_values();
-    const uint16_t word = static_cast<uint16_t>(s.range(0));
-    Ext80 r;
-    std::size_t i = 0;
-    for (auto _ : s) {
-        bare_round(word, &v[i++ & (kValues - 1)], &r);
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_floor_bare_window)->Arg(0x173F)->Arg(0x073F);
-
-void BM_floorl(benchmark::State &s) {
-    const auto &v = values();
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(floorl(v[i++ & (kValues - 1)]));
-}
-BENCHMARK(BM_floorl);
-
-void BM_ceil_tenreal(benchmark::State &s) {
-    const auto &v = ext_values();
-    Ext80 r;
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_ceil(&v[i++ & (kValues - 1)], &r));
-}
-BENCHMARK(BM_ceil_tenreal);
-
-void BM_ceil_bare_window(benchmark::State &s) {
+// The bare window with each published word (infinity-control bit set) and
+// the word the library loads: floor, ceiling, and the toward-zero word of
+// the split and of the factorial's magnitudes.
+void BM_round_bare_window(benchmark::State &s) {
     const auto &v = ext_values();
     const uint16_t word = static_cast<uint16_t>(s.range(0));
     Ext80 r;
@@ -192,14 +170,16 @@ void BM_ceil_bare_window(benchmark::State &s) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_ceil_bare_window)->Arg(0x1B3F)->Arg(0x0B3F);
+BENCHMARK(BM_round_bare_window)->Arg(0x173F)->Arg(0x073F)->Arg(0x1B3F)->Arg(0x0B3F)->Arg(0x1F3F)->Arg(0x0F3F);
 
-void BM_ceill(benchmark::State &s) {
+template <long double (*Round)(long double)>
+void BM_libc_round(benchmark::State &s) {
     const auto &v = values();
     std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(ceill(v[i++ & (kValues - 1)]));
+    for (auto _ : s) benchmark::DoNotOptimize(Round(v[i++ & (kValues - 1)]));
 }
-BENCHMARK(BM_ceill);
+BENCHMARK(BM_libc_round<floorl>)->Name("BM_floorl");
+BENCHMARK(BM_libc_round<ceill>)->Name("BM_ceill");
 
 void BM_modf_tenreal(benchmark::State &s) {
     const auto &v = ext_values();
@@ -237,19 +217,18 @@ BENCHMARK(BM_modfl);
 
 // ---- conversions ----
 
-void BM_toulong_tenreal(benchmark::State &s) {
-    const auto &v = unsigned_values();
+template <class T, T(TENREAL_CALL *Convert)(const Ext80 *), bool Unsigned>
+void BM_tenreal_convert(benchmark::State &s) {
+    const auto &v = Unsigned ? unsigned_values() : signed_values();
     std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_toulong(&v[i++ & (kValues - 1)]));
+    for (auto _ : s) benchmark::DoNotOptimize(Convert(&v[i++ & (kValues - 1)]));
 }
-BENCHMARK(BM_toulong_tenreal);
-
-void BM_touint64_tenreal(benchmark::State &s) {
-    const auto &v = unsigned_values();
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_touint64(&v[i++ & (kValues - 1)]));
-}
-BENCHMARK(BM_touint64_tenreal);
+BENCHMARK(BM_tenreal_convert<uint32_t, tenreal_toulong, true>)->Name("BM_toulong_tenreal");
+BENCHMARK(BM_tenreal_convert<uint64_t, tenreal_touint64, true>)->Name("BM_touint64_tenreal");
+BENCHMARK(BM_tenreal_convert<int32_t, tenreal_tolong_s, false>)->Name("BM_tolong_s_tenreal");
+BENCHMARK(BM_tenreal_convert<uint32_t, tenreal_toulong_s, true>)->Name("BM_toulong_s_tenreal");
+BENCHMARK(BM_tenreal_convert<int64_t, tenreal_toint64_s, false>)->Name("BM_toint64_s_tenreal");
+BENCHMARK(BM_tenreal_convert<uint64_t, tenreal_touint64_s, true>)->Name("BM_touint64_s_tenreal");
 
 void BM_toulong_bare_window(benchmark::State &s) {
     const auto &v = unsigned_values();
@@ -258,34 +237,6 @@ void BM_toulong_bare_window(benchmark::State &s) {
     for (auto _ : s) benchmark::DoNotOptimize(bare_unsigned(word, &v[i++ & (kValues - 1)]));
 }
 BENCHMARK(BM_toulong_bare_window)->Arg(0x1FBF)->Arg(0x0FBF);
-
-void BM_tolong_s_tenreal(benchmark::State &s) {
-    const auto &v = signed_values();
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_tolong_s(&v[i++ & (kValues - 1)]));
-}
-BENCHMARK(BM_tolong_s_tenreal);
-
-void BM_toulong_s_tenreal(benchmark::State &s) {
-    const auto &v = unsigned_values();
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_toulong_s(&v[i++ & (kValues - 1)]));
-}
-BENCHMARK(BM_toulong_s_tenreal);
-
-void BM_toint64_s_tenreal(benchmark::State &s) {
-    const auto &v = signed_values();
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_toint64_s(&v[i++ & (kValues - 1)]));
-}
-BENCHMARK(BM_toint64_s_tenreal);
-
-void BM_touint64_s_tenreal(benchmark::State &s) {
-    const auto &v = unsigned_values();
-    std::size_t i = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(tenreal_touint64_s(&v[i++ & (kValues - 1)]));
-}
-BENCHMARK(BM_touint64_s_tenreal);
 
 // Arg 0: the clear after the compare; 1: right after the rounding.
 void BM_saturating_bare_frame(benchmark::State &s) {
@@ -298,8 +249,7 @@ void BM_saturating_bare_frame(benchmark::State &s) {
 }
 BENCHMARK(BM_saturating_bare_frame)->Arg(0)->Arg(1);
 
-// ---- factorial: one window per argument, then the loop ----
-
+// The factorial of 6.5: one magnitude window, then six products.
 void BM_fact_tenreal(benchmark::State &s) {
     const Ext80 x = [] {
         Ext80 e;
@@ -311,19 +261,6 @@ void BM_fact_tenreal(benchmark::State &s) {
     for (auto _ : s) benchmark::DoNotOptimize(tenreal_fact(&x, &r));
 }
 BENCHMARK(BM_fact_tenreal);
-
-// The magnitude window alone (FRNDINT toward zero, FABS) with each word.
-void BM_fact_bare_window(benchmark::State &s) {
-    const auto &v = ext_values();
-    const uint16_t word = static_cast<uint16_t>(s.range(0));
-    Ext80 r;
-    std::size_t i = 0;
-    for (auto _ : s) {
-        bare_round(word, &v[i++ & (kValues - 1)], &r);
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_fact_bare_window)->Arg(0x1F3F)->Arg(0x0F3F);
 
 // ---- 128-bit division ----
 
@@ -349,21 +286,8 @@ const std::vector<DivCase> &division_cases() {
     return v;
 }
 
-void BM_ui128div_tenreal(benchmark::State &s) {
-    const auto &c = division_cases();
-    UInt128 q, r;
-    std::size_t i = 0;
-    for (auto _ : s) {
-        const DivCase &x = c[i++ & (kValues - 1)];
-        benchmark::DoNotOptimize(tenreal_ui128div(&x.n, &x.d, &q, &r));
-        benchmark::DoNotOptimize(q);
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_ui128div_tenreal);
-
 // The previous method: 128 steps of shift, compare and subtract.
-int32_t shift_subtract_divide(const UInt128 *n, const UInt128 *d, UInt128 *q, UInt128 *r) {
+int32_t TENREAL_CALL shift_subtract_divide(const UInt128 *n, const UInt128 *d, UInt128 *q, UInt128 *r) {
     const uint64_t dh = uint64_t(d->w[3]) << 32 | d->w[2], dl = uint64_t(d->w[1]) << 32 | d->w[0];
     if ((dh | dl) == 0) return 0;
     uint64_t qh = uint64_t(n->w[3]) << 32 | n->w[2], ql = uint64_t(n->w[1]) << 32 | n->w[0], rh = 0, rl = 0;
@@ -388,18 +312,22 @@ int32_t shift_subtract_divide(const UInt128 *n, const UInt128 *d, UInt128 *q, UI
     return 1;
 }
 
-void BM_ui128div_shift_subtract(benchmark::State &s) {
+using Divide = int32_t(TENREAL_CALL *)(const UInt128 *, const UInt128 *, UInt128 *, UInt128 *);
+
+template <Divide Div>
+void BM_ui128div(benchmark::State &s) {
     const auto &c = division_cases();
     UInt128 q, r;
     std::size_t i = 0;
     for (auto _ : s) {
         const DivCase &x = c[i++ & (kValues - 1)];
-        benchmark::DoNotOptimize(shift_subtract_divide(&x.n, &x.d, &q, &r));
+        benchmark::DoNotOptimize(Div(&x.n, &x.d, &q, &r));
         benchmark::DoNotOptimize(q);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_ui128div_shift_subtract);
+BENCHMARK(BM_ui128div<tenreal_ui128div>)->Name("BM_ui128div_tenreal");
+BENCHMARK(BM_ui128div<shift_subtract_divide>)->Name("BM_ui128div_shift_subtract");
 
 #if defined(__SIZEOF_INT128__)
 using u128 = unsigned __int128;
@@ -408,30 +336,19 @@ u128 value_of(const UInt128 &x) {
     return static_cast<u128>(uint64_t(x.w[3]) << 32 | x.w[2]) << 64 | (uint64_t(x.w[1]) << 32 | x.w[0]);
 }
 
-// The compiler's quotient and remainder (two library calls).
-void BM_u128_compiler_div_mod(benchmark::State &s) {
+// The compiler's quotient alone (arg 0), and quotient and remainder (arg 1).
+void BM_u128_compiler(benchmark::State &s) {
     std::vector<std::pair<u128, u128>> c;
     for (const auto &x : division_cases()) c.emplace_back(value_of(x.n), value_of(x.d));
+    const bool with_remainder = s.range(0) != 0;
     std::size_t i = 0;
     for (auto _ : s) {
         const auto &x = c[i++ & (kValues - 1)];
         benchmark::DoNotOptimize(x.first / x.second);
-        benchmark::DoNotOptimize(x.first % x.second);
+        if (with_remainder) benchmark::DoNotOptimize(x.first % x.second);
     }
 }
-BENCHMARK(BM_u128_compiler_div_mod);
-
-// The compiler's quotient alone.
-void BM_u128_compiler_div(benchmark::State &s) {
-    std::vector<std::pair<u128, u128>> c;
-    for (const auto &x : division_cases()) c.emplace_back(value_of(x.n), value_of(x.d));
-    std::size_t i = 0;
-    for (auto _ : s) {
-        const auto &x = c[i++ & (kValues - 1)];
-        benchmark::DoNotOptimize(x.first / x.second);
-    }
-}
-BENCHMARK(BM_u128_compiler_div);
+BENCHMARK(BM_u128_compiler)->Arg(0)->Arg(1);
 #endif
 
 // ---- snapshots ----
