@@ -130,6 +130,22 @@ TEST(ImageCheck, DigestThenLittleEndianCrc) {
     EXPECT_EQ(hex_of(out, 20), "60c6b126049a35e50fffeadf17279275f03ebfcf");
 }
 
+// The check takes the CRC inside the MD5 blocks: at every length it is the
+// two computed apart.
+TEST(ImageCheck, EveryLengthIsTheDigestAndTheCrcOfTheBytes) {
+    const std::vector<uint8_t> d = pattern(300);
+    for (size_t n = 0; n <= d.size(); ++n) {
+        uint8_t out[20], digest[16];
+        tnr::image_check(d.data(), n, out);
+        tnr::md5(d.data(), n, digest);
+        const uint32_t crc = tnr::crc32_bzip2(d.data(), n);
+        ASSERT_EQ(hex_of(out, 16), hex_of(digest, 16)) << n << " bytes";
+        ASSERT_EQ(uint32_t(out[16]) | uint32_t(out[17]) << 8 | uint32_t(out[18]) << 16 | uint32_t(out[19]) << 24,
+                  crc)
+            << n << " bytes";
+    }
+}
+
 using ImageCheckOfSaves = FpuTest;
 
 TEST_F(ImageCheckOfSaves, BothSavesAppendTheCheckOfTheSavedBytes) {
