@@ -190,14 +190,15 @@ inline bool not_positive_bits(const Ext80 *x) {
 // pair answers false.  Unordered equality (FUCOMI): invalid operation only
 // for a signalling NaN.
 //
-// Each block turns the flags into a byte with SETcc itself rather than
-// handing them to the compiler as a flag output: with a flag output GCC may
-// choose the value by an x87 conditional move on the carry flag, which it
-// spells FCMOVC/FCMOVNC, mnemonics the assembler does not know (at -O1).
+// The flags go to the compiler as flag outputs, so that it branches on them
+// directly; except for the carry flag alone (greater_equal), which GCC, when
+// it chooses a value by an x87 conditional move on it, spells FCMOVC/FCMOVNC,
+// mnemonics the assembler does not know (seen at -O1): that one is turned
+// into a byte by SETAE inside the block.
 
 inline bool greater(ld a, ld b) {
     bool r;
-    asm volatile("fcomi %%st(1), %%st\n\tseta %0" : "=q"(r) : "t"(a), "u"(b) : "cc");
+    asm volatile("fcomi %%st(1), %%st" : "=@cca"(r) : "t"(a), "u"(b) : "cc");
     return r;
 }
 
@@ -209,23 +210,22 @@ inline bool greater_equal(ld a, ld b) {
 
 inline bool less(ld a, ld b) { return greater(b, a); }
 
-// ZF set and PF clear: equal and ordered.
 inline bool equal(ld a, ld b) {
-    bool z, np;
-    asm volatile("fcomi %%st(1), %%st\n\tsete %0\n\tsetnp %1" : "=q"(z), "=q"(np) : "t"(a), "u"(b) : "cc");
-    return z && np;
+    bool z, p;
+    asm volatile("fcomi %%st(1), %%st" : "=@ccz"(z), "=@ccp"(p) : "t"(a), "u"(b) : "cc");
+    return z && !p;
 }
 
 inline bool equal_unordered(ld a, ld b) {
-    bool z, np;
-    asm volatile("fucomi %%st(1), %%st\n\tsete %0\n\tsetnp %1" : "=q"(z), "=q"(np) : "t"(a), "u"(b) : "cc");
-    return z && np;
+    bool z, p;
+    asm volatile("fucomi %%st(1), %%st" : "=@ccz"(z), "=@ccp"(p) : "t"(a), "u"(b) : "cc");
+    return z && !p;
 }
 
 // A value other than itself: a NaN.  FUCOMI raises nothing for a quiet NaN.
 inline bool is_nan(ld a) {
     bool p;
-    asm volatile("fucomi %%st(0), %%st\n\tsetp %0" : "=q"(p) : "t"(a) : "cc");
+    asm volatile("fucomi %%st(0), %%st" : "=@ccp"(p) : "t"(a) : "cc");
     return p;
 }
 
