@@ -586,7 +586,8 @@ TENREAL_API void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt1
  * (long division by 64-bit DIV steps on x86-64, by 32-bit digits on i686;
  * measured on an Intel Xeon: about 5 ns on x86-64, where the compiler's own
  * quotient and remainder take about 6, and about 46 ns on i686 under Wine;
- * a bit-by-bit shift and subtract takes 250 and 1270 ns).  A zero divisor returns 0 and writes nothing.  Otherwise stores the quotient and the
+ * a bit-by-bit shift and subtract takes 250 and 1270 ns).  A zero divisor
+ * returns 0 and writes nothing.  Otherwise stores the quotient and the
  * remainder where their addresses are not null (after reading both inputs,
  * so they may share storage with them) and returns 1. */
 TENREAL_API int32_t TENREAL_CALL tenreal_ui128div(const UInt128 *dividend, const UInt128 *divisor,
