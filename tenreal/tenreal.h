@@ -181,7 +181,11 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
  *                                  non-zero / 0, giving a signed infinity),
  *                                  DE, OE, UE, PE
  * mul2 and div2 multiply and divide by 2 (they do not scale the exponent),
- * so they raise exactly what a multiplication or division would.  The
+ * so they raise exactly what a multiplication or division would.  mulx
+ * (emulx) squares its operand: x * x as one multiplication of the loaded
+ * value by a copy of itself, rounded once under the caller's control word
+ * (the square of -3 is 9; of a NaN, that NaN quieted; from |x| = 2^8192 on
+ * it overflows, to +infinity when rounding to nearest).  The
  * arithmetic does not wait: an unmasked exception is delivered at the next
  * waiting x87 instruction, the store of the result, inside the call, and the
  * destination keeps its old contents.
@@ -593,7 +597,11 @@ TENREAL_API int32_t TENREAL_CALL tenreal_sub64(uint64_t a, uint64_t b, uint64_t 
 TENREAL_API int32_t TENREAL_CALL tenreal_subi64(int64_t a, int64_t b, int64_t *dst);
 /* dst = a * b, all 128 bits. */
 TENREAL_API void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst);
-/* Unsigned division by a fixed 128-step shift and subtract.  A zero divisor
+/* Unsigned 128-bit division, exact for every dividend and non-zero divisor
+ * (long division by 64-bit DIV steps on x86-64, by 32-bit digits on i686;
+ * measured on an Intel Xeon: about 5 ns on x86-64, where the compiler's own
+ * quotient and remainder take about 6, and about 46 ns on i686 under Wine;
+ * a bit-by-bit shift and subtract takes 250 and 1270 ns).  A zero divisor
  * returns 0 and writes nothing.  Otherwise stores the quotient and the
  * remainder where their addresses are not null (after reading both inputs,
  * so they may share storage with them) and returns 1. */

@@ -86,14 +86,29 @@ class SaturatingFrame {
 public:
     SaturatingFrame() : saved_(tenreal_storecw()) { tenreal_loadcw(TENREAL_CW_TRUNC); }
     ~SaturatingFrame() {
-        tenreal_clear87();
+        if (!cleared_) tenreal_clear87();
         tenreal_loadcw(saved_);
     }
     SaturatingFrame(const SaturatingFrame &) = delete;
     SaturatingFrame &operator=(const SaturatingFrame &) = delete;
 
+    // t = x truncated toward zero, with the flags cleared right after.  The
+    // rounding is the only step of the computed case that can raise a flag
+    // (precision); the comparisons of an integer with the exact bounds and
+    // the store of an integer in range raise nothing, so the flags stay
+    // clear to the end.  Clearing here rather than after the comparisons
+    // gives the same final state, and avoids a clear that follows a status
+    // store made while a fresh flag was set, which costs about 60 ns (an
+    // Intel Xeon, measured) against 10 ns.
+    void truncate(const Ext80 *x, Ext80 *t) {
+        tenreal_eint(x, t);
+        tenreal_clear87();
+        cleared_ = true;
+    }
+
 private:
     uint32_t saved_;
+    bool cleared_ = false;
 };
 
 enum class Saturation { nan_or_small, plus_infinity, minus_infinity, finite };
@@ -123,7 +138,7 @@ T saturate_signed(const Ext80 *x, const Ext80 *max, const Ext80 *min, T tmax, T 
     case Saturation::finite: break;
     }
     Ext80 t;
-    tenreal_eint(x, &t);  // truncates under 0x0F3F
+    frame.truncate(x, &t);
     if (tenreal_comp(&t, max) > 0) return tmax;
     if (tenreal_comp(&t, min) < 0) return tmin;
     return Convert(&t);
@@ -139,7 +154,7 @@ T saturate_unsigned(const Ext80 *x, const Ext80 *max, T tmax) {
     case Saturation::finite: break;
     }
     Ext80 t;
-    tenreal_eint(x, &t);
+    frame.truncate(x, &t);
     if (tenreal_comp(&t, max) > 0) return tmax;
     if (tenreal_sgn(&t) < 0) return 0;
     return Convert(&t);

@@ -91,13 +91,20 @@ inline int examine_code(const Ext80 *x) {
     return sw & TENREAL_SW_COND;
 }
 
+// The word a window loads for cw: cw without the infinity-control bit, which
+// has no effect on the arithmetic, the results or the flags, but whose
+// loading some units make slow (about 120 ns a load against a few ns for
+// the same word with the bit clear was measured on one machine; on an Intel
+// Xeon here both cost the same).  The published TENREAL_CW_* words keep it.
+constexpr uint16_t window_word(uint16_t cw) { return static_cast<uint16_t>(cw & ~TENREAL_CW_IC); }
+
 // The control-word window: load a word of our own with every exception
 // masked for a few instructions, then put the caller's word back followed by
 // a wait, so that an exception the caller unmasked is delivered after the
-// results are stored.
+// results are stored.  The caller's word comes back exactly as it was.
 class ControlWindow {
 public:
-    explicit ControlWindow(uint16_t cw) : saved_(control_nowait()) { control_load(cw); }
+    explicit ControlWindow(uint16_t cw) : saved_(control_nowait()) { control_load(window_word(cw)); }
     ~ControlWindow() {
         control_load(saved_);
         fwait();

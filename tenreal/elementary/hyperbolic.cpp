@@ -167,16 +167,21 @@ Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ext80 *dst) {
         "fabs\n\t"
         "fldt %3\n\t"
         "fabs\n\t"                // |a| |b|
-        "fucomi %%st(1), %%st"
-        : "=t"(p), "=u"(q), "=@ccae"(a_not_below_b)
-        : "m"(*a), "m"(*b));
+        "fucomi %%st(1), %%st\n\t"
+        "setae %2"                // a byte, not a flag output (see toolkit/ops.h)
+        : "=t"(p), "=u"(q), "=q"(a_not_below_b)
+        : "m"(*a), "m"(*b)
+        : "cc");
     if (!a_not_below_b) std::swap(p, q);
     bool zero, unordered;
     asm volatile(
         "fldz\n\t"
-        "fucomip %%st(1), %%st"
-        : "=@ccz"(zero), "=@ccp"(unordered)
-        : "t"(q));
+        "fucomip %%st(1), %%st\n\t"
+        "sete %0\n\t"
+        "setp %1"
+        : "=q"(zero), "=q"(unordered)
+        : "t"(q)
+        : "cc");
     if (zero && !unordered) {
         asm volatile("fstp %%st(0)" : : "t"(q) : "st");
         asm volatile("fstpt %0" : "=m"(*dst) : "t"(p) : "st");

@@ -8,16 +8,6 @@
 
 using namespace tnr;
 
-namespace tnr {
-
-void image_check(const void *data, std::size_t length, uint8_t out[kImageCheckBytes]) {
-    md5(data, length, out);
-    const uint32_t crc = crc32_bzip2(data, length);
-    for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
-
-}  // namespace tnr
-
 namespace {
 
 // The check lives right after the 108 saved bytes.
@@ -48,8 +38,8 @@ void TENREAL_CALL tenreal_fpusave(FpuImage *image) {
 
 void TENREAL_CALL tenreal_fpusave2(FpuImage *image) {
     save_nowait(image->state);
-    image_check(image->state, sizeof image->state, check_of(image));
     restore(image->state);
+    image_check(image->state, sizeof image->state, check_of(image));
 }
 
 int32_t TENREAL_CALL tenreal_fpuload(const FpuImage *image, int32_t clear) {

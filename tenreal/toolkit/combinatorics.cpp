@@ -2,8 +2,8 @@
 // Factorial, permutations, combinations, gcd and lcm on integer magnitudes.
 //
 // Each argument is reduced to its integer magnitude (truncated toward zero
-// under 0x1F3F, sign dropped); everything after that runs under the caller's
-// control word.  Factorials are always full products 1 * 2 * ... * M.
+// in a window of its own, sign dropped); everything after that runs under
+// the caller's control word.  Factorials are always full products 1 * 2 * ... * M.
 #include "core/screen.h"
 #include "toolkit/ops.h"
 

@@ -189,6 +189,12 @@ inline bool not_positive_bits(const Ext80 *x) {
 // Ordered comparisons (FCOMI): invalid operation for any NaN; an unordered
 // pair answers false.  Unordered equality (FUCOMI): invalid operation only
 // for a signalling NaN.
+//
+// The flags go to the compiler as flag outputs, so that it branches on them
+// directly; except for the carry flag alone (greater_equal), which GCC, when
+// it chooses a value by an x87 conditional move on it, spells FCMOVC/FCMOVNC,
+// mnemonics the assembler does not know (seen at -O1): that one is turned
+// into a byte by SETAE inside the block.
 
 inline bool greater(ld a, ld b) {
     bool r;
@@ -198,7 +204,7 @@ inline bool greater(ld a, ld b) {
 
 inline bool greater_equal(ld a, ld b) {
     bool r;
-    asm volatile("fcomi %%st(1), %%st" : "=@ccae"(r) : "t"(a), "u"(b) : "cc");
+    asm volatile("fcomi %%st(1), %%st\n\tsetae %0" : "=q"(r) : "t"(a), "u"(b) : "cc");
     return r;
 }
 

@@ -158,6 +158,111 @@ TEST_P(Differential, TodoubleIsTheDoubleStoreUnderTheCallersRounding) {
     }
 }
 
+// The unit's own sequence inside a window that loads word (the published
+// words, with the infinity-control bit set), then reloads the caller's word
+// and waits, as the windowed functions do.
+template <class F>
+void unit_window(uint16_t word, F &&f) {
+    const uint16_t caller = tt::fpu_control();
+    tt::fpu_load_control(word);
+    f();
+    tt::fpu_load_control(caller);
+    asm volatile("fwait" ::: "memory");
+}
+
+bool is_nan(const Ext80 &x) {
+    const uint64_t s = tt::sig_of(x);
+    return (tt::se_of(x) & 0x7FFF) == 0x7FFF && (s & tc::kInt) && (s << 1) != 0;
+}
+
+Ext80 unit_modf(const Ext80 &x, Ext80 *frac) {
+    Ext80 ip;
+    asm volatile(
+        "fldt %2\n\t"
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fld %%st(0)\n\t"
+        "fstpt %0\n\t"
+        "fsubrp\n\t"
+        "fstpt %1"
+        : "=m"(ip), "=m"(*frac)
+        : "m"(x));
+    return ip;
+}
+
+// The unsigned store as the published sequence: the compare with 2^(N-1)
+// under the caller's word, then the signed store of x or x - 2^(N-1) inside
+// a window of 0x1FBF, the top bit added back.
+template <class T>
+T unit_unsigned(const Ext80 &x) {
+    constexpr bool k32 = sizeof(T) == 4;
+    const Ext80 half = tt::ext(k32 ? 0x401E : 0x403E, tc::kInt);
+    uint16_t sw;
+    asm volatile("fldt %1\n\tfldt %2\n\tfcompp\n\tfstsw %0" : "=a"(sw) : "m"(half), "m"(x));
+    const bool low = (sw & 0x4500) == 0x0100;
+    T r = 0;
+    unit_window(0x1FBF, [&] {
+        if (low && k32)
+            asm volatile("fldt %1\n\tfistpl %0" : "=m"(r) : "m"(x));
+        else if (low)
+            asm volatile("fldt %1\n\tfistpll %0" : "=m"(r) : "m"(x));
+        else if (k32)
+            asm volatile("fldt %2\n\tfldt %1\n\tfsubp\n\tfistpl %0" : "=m"(r) : "m"(x), "m"(half));
+        else
+            asm volatile("fldt %2\n\tfldt %1\n\tfsubp\n\tfistpll %0" : "=m"(r) : "m"(x), "m"(half));
+    });
+    return low ? r : static_cast<T>(r + (T{1} << (8 * sizeof(T) - 1)));
+}
+
+// The library's windows load the published words without the
+// infinity-control bit, which has no effect: every result bit and every flag
+// is the published sequence's, under every caller's rounding, and with the
+// bit set in the caller's own word too (which comes back as it was).
+TEST_P(Differential, WindowsGiveWhatThePublishedWordsGive) {
+    for (uint16_t ic : {uint16_t{0}, uint16_t{0x1000}}) {
+        const uint16_t caller = static_cast<uint16_t>(cw() | ic);
+        for (int i = 0; i < kRounds / 4; ++i) {
+            const Ext80 x = ops.any();
+            struct Rounded {
+                uint16_t word;
+                Ext80 *(TENREAL_CALL *fn)(const Ext80 *, Ext80 *);
+            } directed[] = {{0x173F, tenreal_floor}, {0x1B3F, tenreal_ceil}};
+            if (!is_nan(x)) {  // NaNs are screened before any window
+                for (const auto &d : directed) {
+                    Ext80 expected, got;
+                    const uint16_t f_ref = flags_after(caller, [&] {
+                        unit_window(d.word, [&] { expected = unit_frndint(x); });
+                    });
+                    const uint16_t f = flags_after(caller, [&] {
+                        d.fn(&x, &got);
+                        ASSERT_EQ(tt::fpu_control(), tt::reported_cw(caller));
+                    });
+                    ASSERT_EQ(got, expected) << std::hex << d.word << ' ' << x;
+                    ASSERT_EQ(f, f_ref) << std::hex << d.word << ' ' << x;
+                }
+            }
+            Ext80 ip_ref, fp_ref, ip, fp;
+            const uint16_t fm_ref =
+                flags_after(caller, [&] { unit_window(0x1F3F, [&] { ip_ref = unit_modf(x, &fp_ref); }); });
+            const uint16_t fm = flags_after(caller, [&] { tenreal_modf(&x, &ip, &fp); });
+            ASSERT_EQ(ip, ip_ref) << x;
+            ASSERT_EQ(fp, fp_ref) << x;
+            ASSERT_EQ(fm, fm_ref) << x;
+
+            uint32_t u32_ref = 0, u32 = 1;
+            uint64_t u64_ref = 0, u64 = 1;
+            const uint16_t f32_ref = flags_after(caller, [&] { u32_ref = unit_unsigned<uint32_t>(x); });
+            const uint16_t f32 = flags_after(caller, [&] { u32 = tenreal_toulong(&x); });
+            const uint16_t f64_ref = flags_after(caller, [&] { u64_ref = unit_unsigned<uint64_t>(x); });
+            const uint16_t f64 = flags_after(caller, [&] { u64 = tenreal_touint64(&x); });
+            ASSERT_EQ(u32, u32_ref) << x;
+            ASSERT_EQ(f32, f32_ref) << x;
+            ASSERT_EQ(u64, u64_ref) << x;
+            ASSERT_EQ(f64, f64_ref) << x;
+        }
+    }
+}
+
 std::string mode_name(const ::testing::TestParamInfo<int> &p) {
     static const char *const names[] = {"Nearest", "Down", "Up", "TowardZero"};
     return names[p.param];

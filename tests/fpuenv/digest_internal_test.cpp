@@ -95,6 +95,30 @@ TEST(Crc32Bzip2, CheckValueAndPatterns) {
     EXPECT_EQ(tnr::crc32_bzip2(a.data(), a.size()), 0x97BEDC38u);
 }
 
+// The register bit by bit as the published variant defines it: each byte
+// XORed into the top 8 bits, eight shifts, the polynomial after every 1
+// shifted out.
+uint32_t crc_bit_by_bit(const uint8_t *p, size_t n) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= uint32_t(p[i]) << 24;
+        for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return ~crc;
+}
+
+// Every length up to three times the eight bytes taken at once and beyond,
+// from every starting offset, on pseudo-random bytes.
+TEST(Crc32Bzip2, EveryLengthAndOffsetAgreesWithTheBitwiseDefinition) {
+    std::vector<uint8_t> d(300);
+    uint32_t x = 12345;
+    for (auto &b : d) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 23);
+    for (size_t off = 0; off < 8; ++off)
+        for (size_t n = 0; off + n <= 280; ++n)
+            ASSERT_EQ(tnr::crc32_bzip2(d.data() + off, n), crc_bit_by_bit(d.data() + off, n))
+                << n << " bytes at offset " << off;
+}
+
 TEST(ImageCheck, DigestThenLittleEndianCrc) {
     uint8_t out[20];
     tnr::image_check("123456789", 9, out);
@@ -104,6 +128,22 @@ TEST(ImageCheck, DigestThenLittleEndianCrc) {
     const uint8_t zeros[108] = {};
     tnr::image_check(zeros, sizeof zeros, out);
     EXPECT_EQ(hex_of(out, 20), "60c6b126049a35e50fffeadf17279275f03ebfcf");
+}
+
+// The check takes the CRC inside the MD5 blocks: at every length it is the
+// two computed apart.
+TEST(ImageCheck, EveryLengthIsTheDigestAndTheCrcOfTheBytes) {
+    const std::vector<uint8_t> d = pattern(300);
+    for (size_t n = 0; n <= d.size(); ++n) {
+        uint8_t out[20], digest[16];
+        tnr::image_check(d.data(), n, out);
+        tnr::md5(d.data(), n, digest);
+        const uint32_t crc = tnr::crc32_bzip2(d.data(), n);
+        ASSERT_EQ(hex_of(out, 16), hex_of(digest, 16)) << n << " bytes";
+        ASSERT_EQ(uint32_t(out[16]) | uint32_t(out[17]) << 8 | uint32_t(out[18]) << 16 | uint32_t(out[19]) << 24,
+                  crc)
+            << n << " bytes";
+    }
 }
 
 using ImageCheckOfSaves = FpuTest;
