@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Gamma and Bessel functions against MPFR, and their edges.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -28,16 +30,62 @@ Ext80 gamma_of(long double x) {
     return d;
 }
 
-// Largest relative error of gamma over n points of [lo, hi], leaving out
-// points closer than gap to a non-positive integer.
-double gamma_sweep(long double lo, long double hi, int n, long double gap = 0) {
-    double worst = 0;
+// The relative error allowed for gamma at x, from the steps' documented
+// accuracy.  For y >= 0 the library shifts y up to 16 (p = the product of
+// the shifted values), then l = s/y + ln(2 pi)/2 - ln p - y + (y - 1/2) ln y
+// and the result is 2^(l log2(e)).  The terms, in units of 2^-64:
+//  - ln p and ln y by FYL2X (1 ulp, at most 2^-63 relative) and a division
+//    by FLDL2E: 4 |ln p| and 4 |ln y| (y - 1/2), 2 more for that product;
+//  - the products forming p (1 each) and each shift that crosses a binade,
+//    where y + 1 may round by half an ulp: |psi(y)| y, psi(y) < ln y + 1/y;
+//  - the four sums, each half an ulp of its partial result;
+//  - the exponent's constant and product (2 |l|), the split (3).
+// For x < 0 it is pi / (sin(pi x) gamma(1 - x)): the argument pi x is off by
+// 2 |pi x| 2^-64 (constant and product), FSIN by an ulp and its reduction by
+// |pi x| 2^-66, and three more roundings.
+long double gamma_core_allowed(long double x) {
+    long double y = x, p = 1, crossings = 0;
+    int n = 0;
+    while (y < 16) {
+        p *= y;
+        const long double next = y + 1;
+        if (std::ilogb(next) > std::ilogb(y)) crossings += (std::fabs(std::log(next)) + 1 / next) * next;
+        y = next;
+        ++n;
+    }
+    const long double lnp = std::fabs(std::log(p)), l2 = std::fabs((y - 0.5L) * std::log(y));
+    const long double l = std::fabs(std::lgamma(x));
+    const long double units = 4 * lnp + 6 * l2 + n + crossings + 2 + 4 * (lnp + y + l2 + 1) + 2 * l + 3;
+    return std::ldexp(units, -64);
+}
+
+long double gamma_allowed(long double x) {
+    if (x >= 0) return gamma_core_allowed(x);
+    const long double a = std::fabs(3.14159265358979323846264338327950288L * x);
+    const long double sn = std::fabs(std::sin(a)), cs = std::fabs(std::cos(a));
+    const long double sine = (cs * a * 0x1p-63L + a * 0x1p-66L) / sn + 0x1p-63L;
+    // 1 - x rounds by half an ulp, moving gamma by psi(1 - x) times that
+    const long double shift = (std::log(1 - x) + 1 / (1 - x)) * (1 - x) * 0x1p-64L;
+    return gamma_core_allowed(1 - x) + sine + shift + 3 * 0x1p-64L;
+}
+
+struct GammaSweep {
+    double worst = 0;  // largest relative error
+    double share = 0;  // largest error over what is allowed
+};
+
+// Gamma over n + 1 points of [lo, hi], leaving out points closer than gap
+// to a non-positive integer.
+GammaSweep gamma_sweep(long double lo, long double hi, int n, long double gap = 0) {
+    GammaSweep w;
     for (int i = 0; i <= n; ++i) {
         const long double x = lo + (hi - lo) * i / n;
         if (x <= 0 && std::fabs(x - std::nearbyint(x)) <= gap) continue;
-        worst = std::max(worst, tr::rel_error(gamma_of(x), gamma_ref(x)));
+        const double e = tr::rel_error(gamma_of(x), gamma_ref(x));
+        w.worst = std::max(w.worst, e);
+        w.share = std::max(w.share, e / static_cast<double>(gamma_allowed(x)));
     }
-    return worst;
+    return w;
 }
 
 using Gamma = FpuTest;
@@ -45,31 +93,34 @@ using Gamma = FpuTest;
 TEST_F(Gamma, NamedValues) {
     const long double xs[] = {1, 2, 5, 0.5L, -0.5L, 3, 10, 1.5L, -1.5L};
     for (long double x : xs) {
-        EXPECT_LT(tr::rel_error(gamma_of(x), gamma_ref(x)), 5e-18) << x;
+        EXPECT_LE(tr::rel_error(gamma_of(x), gamma_ref(x)), static_cast<double>(gamma_allowed(x))) << x;
     }
 }
 
 TEST_F(Gamma, AccuracyOverSweeps) {
-    // The bounds are the measured maxima (finer sweeps than these find up
-    // to 1.2e-17 below 20) with a little room.  Small arguments: a few units
-    // of 1e-18, at worst about 1e-17; the error grows with |ln gamma|.
-    const double small = gamma_sweep(0.01L, 20, 4000);
-    EXPECT_LT(small, 1.3e-17);
-    RecordProperty("gamma_0_20", tr::measured(small));
-    const double mid = gamma_sweep(20, 200, 2000);
-    EXPECT_LT(mid, 2e-16);
-    RecordProperty("gamma_20_200", tr::measured(mid));
-    const double large = gamma_sweep(200, 1755, 2000);
-    EXPECT_LT(large, 2.5e-15);
-    RecordProperty("gamma_200_1755", tr::measured(large));
-    // Negative arguments: pi * x is rounded before the sine, so near the
-    // negative integers the error grows like |x| 2^-64 / distance.
-    const double negative = gamma_sweep(-20, -0.01L, 4001, 0.05L);
-    EXPECT_LT(negative, 2.5e-17);
-    RecordProperty("gamma_-20_0_off_integers", tr::measured(negative));
-    const double near = gamma_sweep(-20, -0.01L, 4001);
-    EXPECT_LT(near, 2e-15);
-    RecordProperty("gamma_-20_0", tr::measured(near));
+    // Each point within its derived allowance.  Largest relative errors
+    // measured on an Intel Xeon: 9.5e-18 on (0, 20] (finer sweeps have found
+    // 1.2e-17), 1.5e-16 on [20, 200], 1.8e-15 on [200, 1755], 1.4e-17 on [-20, 0)
+    // away from the integers, 1.4e-15 with the points beside them (pi * x
+    // is rounded before the sine, so the error grows like |x| 2^-64 over
+    // the distance to the integer).
+    const struct {
+        const char *name;
+        long double lo, hi;
+        int n;
+        long double gap;
+    } sweeps[] = {{"gamma_0_20", 0.01L, 20, 4000, 0},
+                  {"gamma_20_200", 20, 200, 2000, 0},
+                  {"gamma_200_1755", 200, 1755, 2000, 0},
+                  {"gamma_-20_0_off_integers", -20, -0.01L, 4001, 0.05L},
+                  {"gamma_-20_0", -20, -0.01L, 4001, 0}};
+    for (const auto &c : sweeps) {
+        const GammaSweep w = gamma_sweep(c.lo, c.hi, c.n, c.gap);
+        EXPECT_LE(w.share, 1.0) << c.name;
+        RecordProperty(c.name, tr::measured(w.worst));
+        std::printf("[ gamma ] %-26s largest error %.3g, largest share of the allowance %.3f\n", c.name,
+                    w.worst, w.share);
+    }
 }
 
 TEST_F(Gamma, Edges) {
