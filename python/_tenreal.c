@@ -177,29 +177,6 @@ static void loop_copysign(char **args, npy_intp const *dims, npy_intp const *ste
     }
 }
 
-/* remainder(x1, x2) as numpy has it: the truncated remainder moved into the
- * divisor's sign by one addition of the divisor, a zero remainder taking the
- * divisor's sign. */
-static void loop_remainder(char **args, npy_intp const *dims, npy_intp const *steps, void *data) {
-    (void)data;
-    char *in1 = args[0], *in2 = args[1], *out = args[2];
-    fp_window w;
-    fp_enter(&w, RC_CALLERS);
-    for (npy_intp i = 0; i < dims[0]; i++, in1 += steps[0], in2 += steps[1], out += steps[2]) {
-        LOAD(a, in1);
-        LOAD(b, in2);
-        Ext80 *r = (Ext80 *)out;
-        tenreal_efmod(&a, &b, r);
-        if (tenreal_isnan(r))
-            continue;
-        if (!tenreal_nzero(r))
-            tenreal_copysign(&b, r, r);
-        else if (tenreal_sgn(r) != tenreal_sgn(&b))
-            tenreal_add(r, &b);
-    }
-    fp_leave(&w);
-}
-
 /* ---- statistics: generalized ufuncs over the last axis ---- */
 
 /* Packs one core row (n elements, stride s) into the library's layout. */
@@ -304,7 +281,7 @@ static void loop_maxmin(char **args, npy_intp const *dims, npy_intp const *steps
 
 /* ---- the ufunc table ---- */
 
-enum kind { G_G, GG_G, LG_G, LLG_G, COPYSIGN, REMAINDER };
+enum kind { G_G, GG_G, LG_G, LLG_G, COPYSIGN };
 
 static char types_g_g[] = {NPY_LONGDOUBLE, NPY_LONGDOUBLE};
 static char types_gg_g[] = {NPY_LONGDOUBLE, NPY_LONGDOUBLE, NPY_LONGDOUBLE};
@@ -597,7 +574,6 @@ static int add_ufuncs(PyObject *m) {
         case LG_G: e->funcs[0] = loop_lg_g; types = types_lg_g; break;
         case LLG_G: e->funcs[0] = loop_llg_g; types = types_llg_g; nin = 3; break;
         case COPYSIGN: e->funcs[0] = loop_copysign; break;
-        case REMAINDER: e->funcs[0] = loop_remainder; break;
         }
         e->datas[0] = &e->data;
         PyObject *u = PyUFunc_FromFuncAndData(e->funcs, e->datas, types, 1, nin, 1, e->identity,

@@ -173,15 +173,10 @@
     "the x87 indefinite; a finite x1 and an infinite x2 give x1.\n"                     \
     "Accuracy: exact.\n" CALLER_WORD FLAGS_NOTE
 #define DOC_remainder                                                                    \
-    "Remainder with the sign of the divisor, as np.remainder (Python's %):\n"            \
-    "fmod(x1, x2), plus x2 when the signs differ (one rounded addition), a zero\n"       \
-    "remainder taking the sign of x2.\n\n"                                               \
-    "Domain: x2 != 0.  x2 = 0 or an infinite x1: invalid, NaN.  A finite x1 and an\n"    \
-    "infinite x2 of the other sign give x2 (numpy the same).\n"                       \
-    "Accuracy: exact but for that one rounded addition.\n" CALLER_WORD FLAGS_NOTE
-#define DOC_remainder_ieee                                                               \
     "IEEE remainder x1 - n x2, n the quotient rounded to nearest (ties to even), as\n"   \
-    "math.remainder (tenreal_efmod_ieee: FPREM1 until complete; exact).\n\n"             \
+    "math.remainder and C's remainderl (tenreal_efmod_ieee: FPREM1 until complete;\n"  \
+    "exact).  Not np.remainder, whose result takes the sign of x2 (Python's %):\n"      \
+    "that is np.remainder itself, or fmod and a correction of one's own.\n\n"            \
     "Domain: x2 != 0.  x2 = 0, an infinite x1 or an unsupported encoding: invalid, the\n" \
     "x87 indefinite; a finite x1 and an infinite x2 give x1.\n"                         \
     "Accuracy: exact.\n" CALLER_WORD FLAGS_NOTE

@@ -33,7 +33,7 @@ from ._tenreal import (  # noqa: E402,F401
     arccos, arccosh, arcsin, arcsinh, arctan, arctan2, arctanh, cbrt, ceil,
     chdtr, chdtrc, copysign, cos, cosh, exp, exp2, fdtr, fdtrc, floor, fmod,
     gamma, hypot, jn, log, log2, log10, ndtr, ndtrc, nextafter, power,
-    remainder, remainder_ieee, sin, sinh, sqrt, stdtr, stdtrc, tan, tanh,
+    remainder, sin, sinh, sqrt, stdtr, stdtrc, tan, tanh,
     trunc, yn,
 )
 
@@ -42,7 +42,7 @@ __all__ = [
     "cbrt", "ceil", "chdtr", "chdtrc", "copysign", "cos", "cosh", "exp",
     "exp2", "fdtr", "fdtrc", "floor", "fmod", "gamma", "hypot", "jn", "log",
     "log2", "log10", "ndtr", "ndtrc", "nextafter", "power", "remainder",
-    "remainder_ieee", "sin", "sinh", "sqrt", "stdtr", "stdtrc", "tan", "tanh",
+    "sin", "sinh", "sqrt", "stdtr", "stdtrc", "tan", "tanh",
     "trunc", "yn",
     "Flag", "flags", "clear_flags", "control_word", "rounding", "precision",
     "to_text", "from_text", "pack", "unpack",

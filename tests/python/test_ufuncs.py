@@ -3,6 +3,7 @@
 bit: a table of every class of value, random bit patterns, random values,
 strides, broadcasting, out= and where=."""
 import ctypes
+import math
 import zlib
 
 import numpy as np
@@ -25,7 +26,7 @@ UNARY = {
 }
 BINARY = {
     "arctan2": "tenreal_atan2", "power": "tenreal_pow", "hypot": "tenreal_hypot",
-    "fmod": "tenreal_efmod", "remainder_ieee": "tenreal_efmod_ieee",
+    "fmod": "tenreal_efmod", "remainder": "tenreal_efmod_ieee",
     "nextafter": "tenreal_nextafter",
 }
 ORDER_X = {"jn": "tenreal_jn", "yn": "tenreal_yn", "stdtr": "tenreal_dist_t_d",
@@ -166,20 +167,14 @@ def test_toolkit_random_values():
             expected(name, m.tolist(), n.tolist(), bits(x)), name
 
 
-def test_remainder_is_numpys_floor_remainder():
-    rng = np.random.default_rng(5)
-    a = np.concatenate([random_values(rng, 500, -100, 100), np.array([0, -0.0, 7, -7, 1, -1, 5])])
-    b = np.concatenate([random_values(rng, 500, -10, 10),
-                        np.array([3, 3, -2, 2, np.inf, -np.inf, 0])])
-    a, b = a.astype(np.longdouble), b.astype(np.longdouble)
-    got = tenreal.remainder(a, b)
-    want = np.remainder(a, b)
-    finite = ~np.isnan(want)
-    assert bits(got[finite]) == bits(want[finite])
-    assert np.isnan(got[~finite]).all()
-    # the sign of the divisor, a zero remainder included
-    assert bits(tenreal.remainder(np.longdouble(6), np.longdouble(-3))) == \
-        bits(np.longdouble(-0.0))
+def test_remainder_is_the_ieee_remainder():
+    # the quotient rounded to nearest, ties to even (math.remainder), not
+    # numpy's floor remainder
+    cases = [(5, 3, -1), (-5, 3, 1), (7, 2, -1), (5, 2, 1), (6, -3, 0), (-6, 3, -0.0), (1, np.inf, 1)]
+    for a, b, want in cases:
+        got = tenreal.remainder(np.longdouble(a), np.longdouble(b))
+        assert bits(got) == bits(np.longdouble(want)), (a, b)
+        assert bits(got) == bits(np.longdouble(math.remainder(a, b))), (a, b)
 
 
 def test_strides_and_out():
@@ -245,10 +240,10 @@ def test_other_dtypes_are_cast_to_longdouble():
 
 def test_every_ufunc_is_documented():
     names = list(UNARY) + list(BINARY) + list(ORDER_X) + list(TWO_DF_X) + \
-        ["trunc", "copysign", "remainder"]
+        ["trunc", "copysign"]
     for name in names:
         doc = getattr(tenreal, name).__doc__
-        assert "tenreal_" in doc or name == "remainder", name
+        assert "tenreal_" in doc, name
         assert "Accuracy" in doc and "Domain" in doc or name in ("copysign", "nextafter"), name
     assert "no relative accuracy" in tenreal.ndtrc.__doc__
     import pydoc
@@ -264,7 +259,7 @@ def test_unary_in_place(name):
     assert bits(x) == want
 
 
-@pytest.mark.parametrize("name", sorted(BINARY) + ["copysign", "remainder"])
+@pytest.mark.parametrize("name", sorted(BINARY) + ["copysign"])
 def test_binary_in_place(name):
     rng = np.random.default_rng(zlib.crc32(name.encode()) + 2)
     a = np.concatenate([random_values(rng, 200, -20, 20), from_bytes(CLASS_TABLE)])
