@@ -27,28 +27,10 @@
 #include "digits.h"
 
 #include "pow5_table.h"
+#include "wide.h"
 
 namespace numtext {
 namespace {
-
-// ---- 64 x 64 -> 128 ----
-
-struct U128 {
-    uint64_t hi, lo;
-};
-
-inline U128 mul64(uint64_t a, uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    return {static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
-#else
-    const uint64_t a0 = static_cast<uint32_t>(a), a1 = a >> 32;
-    const uint64_t b0 = static_cast<uint32_t>(b), b1 = b >> 32;
-    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const uint64_t mid = (p00 >> 32) + static_cast<uint32_t>(p01) + static_cast<uint32_t>(p10);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | static_cast<uint32_t>(p00)};
-#endif
-}
 
 inline int clz64(uint64_t v) { return __builtin_clzll(v); }
 
