@@ -387,8 +387,35 @@ TEST_F(Bessel, OrdersFarAboveTheArgumentOverflow) {
     }
 }
 
+// log2(x / 2) by the unit's FYL2X: the one step of the short recurrence
+// whose last bit may differ between processor models (Y takes ln(x / 2)
+// from it; J and the rest are basic operations).
+Ext80 unit_log2_half(long double x) {
+    const Ext80 h = v(x / 2);
+    Ext80 r;
+    asm volatile("fld1\n\tfldt %1\n\tfyl2x\n\tfstpt %0" : "=m"(r) : "m"(h));
+    return r;
+}
+
+// What that FYL2X gave on the unit the bits below were recorded on.
+bool log2_half_as_recorded(long double x) {
+    const struct {
+        long double x;
+        uint16_t se;
+        uint64_t sig;
+    } recorded[] = {{0x1p-10L, 0xC002, 0xB000000000000000ull}, {0.5L, 0xC000, 0x8000000000000000ull},
+                    {2.75L, 0x3FFD, 0xEB3A9F01975077F2ull},    {12, 0x4000, 0xA570068E7EF5A1E8ull},
+                    {19.9L, 0x4000, 0xD423FCE576F2E64Bull},    {31.25L, 0x4000, 0xFDCF68E36752A0FBull},
+                    {45, 0x4001, 0x8FBD42B465836767ull}};
+    for (const auto &r : recorded)
+        if (r.x == x) return unit_log2_half(x) == ext(r.se, r.sig);
+    return false;
+}
+
 // Bits of the short recurrence, recorded before the large-argument methods
-// came in: they must not move.
+// came in: they must not move.  J's hold on any unit; Y's where the unit's
+// FYL2X gives the recorded logarithm, and elsewhere Y is held to the short
+// recurrence's accuracy instead.
 TEST_F(Bessel, ShortRecurrenceKeepsItsBits) {
     const struct {
         char f;
@@ -482,7 +509,10 @@ TEST_F(Bessel, ShortRecurrenceKeepsItsBits) {
     };
     for (const auto &c : cases) {
         const Ext80 got = c.f == 'j' ? jn_of(c.n, c.x) : yn_of(c.n, c.x);
-        EXPECT_EQ(got, ext(c.se, c.sig)) << c.f << " " << c.n << " " << c.x;
+        if (c.f == 'j' || log2_half_as_recorded(c.x))
+            EXPECT_EQ(got, ext(c.se, c.sig)) << c.f << " " << c.n << " " << c.x;
+        else
+            EXPECT_LT(bessel_error(got, yn_ref(c.n, c.x), c.n, c.x), 4e-18) << c.n << " " << c.x;
     }
 }
 
