@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "guard.h"
+#include "tenreal_guard.h"
 #include "texts.h"
 
 enum { CW_COMPOUND = 0x320 };
@@ -36,7 +36,7 @@ int read_number_field(HWND window, int id, const char *name, Ext80 *destination)
     return 0;
 }
 
-int accept_fp_exception(const GuardTrap *record, void *context) {
+int accept_fp_exception(const tenreal_guard_trap *record, void *context) {
     (void)record;
     (void)context;
     return 1;
@@ -68,7 +68,7 @@ static void calculate(void *p) {
 
 void compute_compound(HWND window) {
     struct calculation c;
-    GuardTrap trap;
+    tenreal_guard_trap trap;
 
     c.window = window;
     c.mode = SendDlgItemMessageA(window, IDC_PRESENT, BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
@@ -77,7 +77,7 @@ void compute_compound(HWND window) {
         !read_number_field(window, IDC_YEARS, TEXT_YEARS, &c.years) ||
         !read_number_field(window, IDC_SETTLEMENTS, TEXT_SETTLEMENTS, &c.n))
         return;
-    if (guard_run(calculate, &c, accept_fp_exception, NULL, &trap) != 0) {
+    if (tenreal_guard_run(calculate, &c, accept_fp_exception, NULL, &trap) != 0) {
         /* the trap left the unit initialised: put the program's word back */
         tenreal_loadcw(CW_COMPOUND);
         show_error(window, TEXT_ARITHMETIC_ERROR);

@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "dialog.h"
-#include "guard.h"
+#include "tenreal_guard.h"
 #include "tenreal.h"
 
 #ifdef __cplusplus
@@ -35,7 +35,7 @@ INT_PTR CALLBACK compound_dlg_proc(HWND window, UINT message, WPARAM wparam, LPA
 void show_mode_labels(HWND window, int mode);
 void compute_compound(HWND window);
 int read_number_field(HWND window, int id, const char *name, Ext80 *destination);
-int accept_fp_exception(const GuardTrap *record, void *context);
+int accept_fp_exception(const tenreal_guard_trap *record, void *context);
 
 #ifdef __cplusplus
 }

@@ -4,7 +4,7 @@
 #include <ctype.h>
 #include <stdio.h>
 
-#include "guard.h"
+#include "tenreal_guard.h"
 
 enum { CW_PROGRAM = 0x33F, CW_EVALUATION = 0x320 };
 
@@ -160,7 +160,7 @@ static void evaluate_guarded(void *p) {
     ev->ok = 1;
 }
 
-static int accept_every_exception(const GuardTrap *trap, void *ctx) {
+static int accept_every_exception(const tenreal_guard_trap *trap, void *ctx) {
     (void)trap;
     (void)ctx;
     return 1;
@@ -168,7 +168,7 @@ static int accept_every_exception(const GuardTrap *trap, void *ctx) {
 
 int32_t evaluate_expression(const char *text, const Ext80 *x, const Ext80 *y, Ext80 *result) {
     struct evaluation ev;
-    GuardTrap trap;
+    tenreal_guard_trap trap;
     uint32_t saved;
 
     ev.text = text;
@@ -180,7 +180,7 @@ int32_t evaluate_expression(const char *text, const Ext80 *x, const Ext80 *y, Ex
     tenreal_clear87();
     saved = tenreal_storecw();
     tenreal_loadcw(CW_EVALUATION);
-    if (guard_run(evaluate_guarded, &ev, accept_every_exception, NULL, &trap) != 0) {
+    if (tenreal_guard_run(evaluate_guarded, &ev, accept_every_exception, NULL, &trap) != 0) {
         tenreal_reset();
         ev.ok = 0;
     }

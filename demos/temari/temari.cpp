@@ -72,7 +72,7 @@ void dot(const Ext80 &a, const Ext80 &b, const Ext80 &c, const Ext80 &x, const E
 
 void draw_body(void *stop) { draw_temari(static_cast<GpaneHandle>(stop)); }
 
-int report_causes(const GuardTrap *trap, void *) { return print_fp_causes(trap); }
+int report_causes(const tenreal_guard_trap *trap, void *) { return print_fp_causes(trap); }
 
 }  // namespace
 
@@ -184,7 +184,7 @@ extern "C" void draw_temari(GpaneHandle stop) {
     printf("end.\n");
 }
 
-extern "C" int print_fp_causes(const GuardTrap *record) {
+extern "C" int print_fp_causes(const tenreal_guard_trap *record) {
     uint32_t causes = record->causes;
     for (int i = 0; temari_cause_names[i]; ++i) {
         if (causes & 1) printf("%s ", temari_cause_names[i]);
@@ -198,8 +198,8 @@ extern "C" int temari_guarded(void (*body)(void *ctx), void *ctx) {
     tenreal_clear87();
     const uint32_t saved = tenreal_storecw();
     tenreal_loadcw(TEMARI_CW);
-    GuardTrap trap;
-    const int trapped = guard_run(body, ctx, report_causes, nullptr, &trap);
+    tenreal_guard_trap trap;
+    const int trapped = tenreal_guard_run(body, ctx, report_causes, nullptr, &trap);
     tenreal_loadcw(saved);
     return trapped;
 }

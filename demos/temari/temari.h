@@ -17,7 +17,7 @@
 #include <stdint.h>
 
 #include "gpane.h"
-#include "guard.h"
+#include "tenreal_guard.h"
 #include "tenreal.h"
 
 #ifdef __cplusplus
@@ -62,7 +62,7 @@ void make_rotation(double a, double b, double c, Ext80 *m1, Ext80 *m2, Ext80 *m3
 /* Prints the name of every cause set in record->causes, in the order of
  * temari_cause_names, each followed by one space, then a newline; returns
  * 1 (the guarded region's handler is to run). */
-int print_fp_causes(const GuardTrap *record);
+int print_fp_causes(const tenreal_guard_trap *record);
 
 #ifdef TEMARI_OBSERVE
 /* The instrumented build reports every visibility test of the drawing. */

@@ -141,9 +141,9 @@ TEST_F(Lifecycle, InitLeavesControlStatusAndRegistersAsTheyWere) {
     raise_masked_zero_divide();
     const uint16_t sw = tt::fpu_status(), cw = tt::fpu_control(), tags = tt::fpu_tags();
     ASSERT_NE(sw & 0x3F, 0);
-    GuardTrap trap{};
+    tenreal_guard_trap trap{};
     int r = 0;
-    const bool trapped = guarded([&] { r = tenreal_numtext_init(); }, &trap);
+    const bool trapped = tt::guarded([&] { r = tenreal_numtext_init(); }, &trap);
     ASSERT_FALSE(trapped) << "status " << std::hex << trap.status;
     EXPECT_EQ(r, 1);
     EXPECT_EQ(names(), kWarmUps);
@@ -156,8 +156,8 @@ TEST_F(Lifecycle, InitLeavesControlStatusAndRegistersAsTheyWere) {
 }
 
 TEST_F(Lifecycle, PendingExceptionOfTheCallerIsDeliveredByTheSaveBeforeLoading) {
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [] {
             raise_masked_zero_divide();
             tt::fpu_load_control(0x037B);                                        // unmask it, no wait
@@ -165,7 +165,7 @@ TEST_F(Lifecycle, PendingExceptionOfTheCallerIsDeliveredByTheSaveBeforeLoading) 
         },
         &trap);
     ASSERT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_ZERODIVIDE);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_ZERODIVIDE);
     EXPECT_TRUE(calls.empty());  // nothing was loaded
     EXPECT_EQ(tenreal_numtext_init(), 1);
     EXPECT_EQ(names(), kWarmUps);

@@ -52,8 +52,8 @@ TEST_F(Bridge, ConversionsUnderUnmaskedExceptionsNeitherTrapNorLeaveFlags) {
     tenreal_numtext_term();
     const Ext80 inputs[] = {tt::ext(0x0000, 1), tt::snan(5, true), tnr_const_max,
                             tt::ext(0x3FFF, 0)};  // smallest denormal, sNaN, largest, pseudo-zero
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [&] {
             tenreal_loadcw(0x0320);
             char buf[32], big[64];

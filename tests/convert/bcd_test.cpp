@@ -220,16 +220,16 @@ TEST_F(BcdTest, X87StoreGivesTheIndefiniteForWhatDoesNotFit) {
 TEST_F(BcdTest, X87StoreTrapsInsideTheCallWhenInvalidIsUnmasked) {
     const Ext80 big = ext_of(1000000000000000000ull, false);
     PackedBcd p{};
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [&] {
             tenreal_loadcw(0x0320);
             tenreal_storeBCD(&big, &p);
         },
         &trap);
     EXPECT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_storeBCD)));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_storeBCD)));
 }
 
 TEST_F(BcdTest, X87StoreAndLoadRoundTripEighteenDigitIntegers) {

@@ -101,8 +101,8 @@ TEST_F(Loaders, UnsignedIntegersLoadExactlyUnderEveryControlWord) {
                 for (uint64_t x : wide) {
                     Ext80 d32 = garbage(), d64 = garbage();
                     uint16_t flags = 0xFFFF;
-                    GuardTrap trap{};
-                    const bool trapped = guarded(
+                    tenreal_guard_trap trap{};
+                    const bool trapped = tt::guarded(
                         [&] {
                             tt::fpu_load_control(cw);
                             tenreal_uint64to(x, &d64);
@@ -216,8 +216,8 @@ TEST_F(ToDouble, RoundTripsEveryDouble) {
 
 #if defined(__x86_64__)
 TEST_F(ToDouble, AnUnmaskedOverflowTrapsInsideTheCall) {
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x0320);
             volatile double d = tenreal_todouble(&tnr_const_max);
@@ -225,7 +225,7 @@ TEST_F(ToDouble, AnUnmaskedOverflowTrapsInsideTheCall) {
         },
         &trap));
     EXPECT_EQ(trap.flags & OE, OE);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_todouble)));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_todouble)));
 }
 #endif
 
@@ -281,8 +281,8 @@ TEST_F(ToSigned, WhatDoesNotFitGivesTheIndefiniteWithInvalid) {
 
 TEST_F(ToSigned, AnUnmaskedInvalidTrapsInsideTheCall) {
     const Ext80 big = v(0x1p40L);
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x0320);
             volatile int32_t r = tenreal_tolong(&big);
@@ -290,7 +290,7 @@ TEST_F(ToSigned, AnUnmaskedInvalidTrapsInsideTheCall) {
         },
         &trap));
     EXPECT_EQ(trap.flags, IE);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_tolong)));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_tolong)));
 }
 
 // ---- unsigned stores with wrap-around ----
@@ -372,8 +372,8 @@ TEST_F(ToUnsigned, AnUnmaskedExceptionIsDeliveredAtTheEndOfTheCall) {
     for (auto fn : {+[](const Ext80 *x) { return static_cast<uint64_t>(tenreal_toulong(x)); },
                     +[](const Ext80 *x) { return tenreal_touint64(x); }}) {
         const Ext80 x = v(7.9L);
-        GuardTrap trap{};
-        EXPECT_TRUE(guarded(
+        tenreal_guard_trap trap{};
+        EXPECT_TRUE(tt::guarded(
             [&] {
                 tt::fpu_load_control(0x035F);  // precision unmasked
                 volatile uint64_t r = fn(&x);
@@ -382,7 +382,7 @@ TEST_F(ToUnsigned, AnUnmaskedExceptionIsDeliveredAtTheEndOfTheCall) {
             &trap));
         EXPECT_EQ(trap.flags, PE);
         EXPECT_EQ(trap.control, tt::reported_cw(0x035F)) << "the caller's word is back at the trap";
-        EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_toulong)));
+        EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_toulong)));
     }
 }
 
@@ -398,7 +398,7 @@ protected:
             tt::fpu_load_control(0x037F);
             if ((cw & 0x3F) == 0x3F) tenreal_raise_exception(0x3F, 0);
             tt::fpu_load_control(cw);
-            EXPECT_FALSE(guarded([&] {
+            EXPECT_FALSE(tt::guarded([&] {
                 check();
                 EXPECT_EQ(tt::fpu_flags(), 0);
                 EXPECT_EQ(tt::fpu_control(), tt::reported_cw(cw));

@@ -175,7 +175,7 @@ TEST_F(NextAfter, UnsupportedEncodingsGiveTheIndefiniteWithInvalid) {
 TEST_F(NextAfter, ReachingInfinityOrADenormalTrapsNothingEvenUnmasked) {
     Ext80 up, down;
     const Ext80 inf = tt::pos_inf(), zero = v(0);
-    EXPECT_FALSE(guarded([&] {
+    EXPECT_FALSE(tt::guarded([&] {
         tt::fpu_load_control(0x0340);  // every exception unmasked
         tenreal_nextafter(&tnr_const_max, &inf, &up);
         tenreal_nextafter(&tnr_const_min, &zero, &down);
@@ -188,8 +188,8 @@ TEST_F(NextAfter, ReachingInfinityOrADenormalTrapsNothingEvenUnmasked) {
 TEST_F(NextAfter, UnmaskedDenormalOperandTrapsBeforeStoring) {
     const Ext80 d = ext(0x0000, 8), one = v(1);
     Ext80 dst = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x037F & ~DE);
             tenreal_nextafter(&d, &one, &dst);

@@ -195,8 +195,8 @@ TEST_F(Remainder, DestinationMayBeTheDivisor) {
 
 TEST_F(Remainder, UnmaskedInvalidTrapsWithoutStoring) {
     Ext80 a = v(5), dst = tt::ext(0x1234, 1);
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x0320);
             tenreal_efmod(&a, &tnr_const_0, &dst);

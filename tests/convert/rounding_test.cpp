@@ -249,8 +249,8 @@ protected:
     // want, taken inside the library, with the caller's word in force again.
     template <class F>
     void expect_trap_after(uint16_t cw, uint16_t want, F &&f) {
-        GuardTrap trap{};
-        const bool trapped = guarded(
+        tenreal_guard_trap trap{};
+        const bool trapped = tt::guarded(
             [&] {
                 tt::fpu_load_control(cw);
                 f();
@@ -259,7 +259,7 @@ protected:
         ASSERT_TRUE(trapped);
         EXPECT_EQ(trap.flags & want, want);
         EXPECT_EQ(trap.control, tt::reported_cw(cw)) << "the caller's word is back at the trap";
-        EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_floor)));
+        EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_floor)));
     }
 };
 
@@ -291,7 +291,7 @@ TEST_F(Window, ModfDeliversAnUnmaskedDenormalAfterStoring) {
 TEST_F(Window, NothingTrapsWhenNothingIsRaised) {
     const Ext80 x = v(-6);
     Ext80 f, ip, fp;
-    EXPECT_FALSE(guarded([&] {
+    EXPECT_FALSE(tt::guarded([&] {
         tt::fpu_load_control(0x0320);
         tenreal_floor(&x, &f);
         tenreal_modf(&x, &ip, &fp);

@@ -262,8 +262,8 @@ TEST_F(Arith, SignMembersTouchOnlyTheSignBitOfAnyEncoding) {
                             kPseudoDenormal, kUnnormal,     kPseudoInf, kPseudoNan,  tt::snan(5, true),
                             tt::snan(6),     tt::qnan(7),   tt::neg_inf()};
     tt::fpu_load_control(0x0320);  // anything the unit did would trap
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [&] {
             for (const Ext80 &v : values) {
                 SCOPED_TRACE(tt::hex(v));
@@ -353,11 +353,11 @@ TEST_F(Arith, ComparisonsReturnOrderAndRaiseByKind) {
 TEST_F(Arith, UnmaskedInvalidComparisonTrapsInsideTheCall) {
     const Ext80 q = tt::qnan();
     tt::fpu_load_control(0x0320);
-    EXPECT_FALSE(guarded([&] { EXPECT_EQ(tenreal_ucomp(&q, &kOne), 2); }));
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded([&] { tenreal_comp(&q, &kOne); }, &trap));
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_comp)));
+    EXPECT_FALSE(tt::guarded([&] { EXPECT_EQ(tenreal_ucomp(&q, &kOne), 2); }));
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded([&] { tenreal_comp(&q, &kOne); }, &trap));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_comp)));
 }
 
 TEST_F(Arith, UnmaskedArithmeticTrapsAtTheNextWaitingInstruction) {
@@ -366,10 +366,10 @@ TEST_F(Arith, UnmaskedArithmeticTrapsAtTheNextWaitingInstruction) {
     const Ext80 zero = tt::pos_zero();
     Ext80 r = kOne;
     tt::fpu_load_control(0x0320);
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded([&] { tenreal_ediv(&kOne, &zero, &r); }, &trap));
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_ZERODIVIDE);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_ediv)));
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded([&] { tenreal_ediv(&kOne, &zero, &r); }, &trap));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_ZERODIVIDE);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_ediv)));
     EXPECT_EQ(r, kOne);  // the unmasked exception suppresses the result
 }
 
@@ -385,7 +385,7 @@ TEST_F(Arith, SignTestsGiveZeroForZerosAndTheSignBitOtherwise) {
         {kPseudoZero, 1, 1},     {ext(0x8005, 0), -1, 1},     {kPseudoNan, 1, 1},    {tt::indefinite(), -1, 1},
     };
     tt::fpu_load_control(0x0320);
-    const bool trapped = guarded([&] {
+    const bool trapped = tt::guarded([&] {
         for (const auto &c : cases) {
             SCOPED_TRACE(tt::hex(c.x));
             EXPECT_EQ(tenreal_sgn(&c.x), c.sgn);

@@ -99,7 +99,7 @@ TEST_F(Screen, ScreensRaiseNothingAndLeaveTheStatusWord) {
     tt::fpu_load_control(0x0000);                          // every exception unmasked
     const uint16_t sw = tt::fpu_status();
     ASSERT_EQ(sw, TENREAL_SW_C3);
-    const bool trapped = guarded([&] {
+    const bool trapped = tt::guarded([&] {
         for (const auto &a : values)
             for (const auto &b : values) {
                 Ext80 dst, scratch;
@@ -169,9 +169,9 @@ TEST_F(Screen, SignallingNanTrapsUnmaskedAfterTheDestinationIsWritten) {
         SCOPED_TRACE(f.what);
         tt::fpu_load_control(0x0320);
         Ext80 dst = kSentinel;
-        GuardTrap trap{};
-        ASSERT_TRUE(guarded([&] { f.form(&kS2, &dst); }, &trap));
-        EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+        tenreal_guard_trap trap{};
+        ASSERT_TRUE(tt::guarded([&] { f.form(&kS2, &dst); }, &trap));
+        EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
         EXPECT_EQ(dst, quieted(kS2));
     }
 }
@@ -180,7 +180,7 @@ TEST_F(Screen, QuietNanIsCopiedSilentlyAndOtherValuesAreLeftToTheComputation) {
     tt::fpu_load_control(0x0320);
     for (const auto &f : kForms) {
         SCOPED_TRACE(f.what);
-        const bool trapped = guarded([&] {
+        const bool trapped = tt::guarded([&] {
             Ext80 dst = kSentinel;
             EXPECT_TRUE(f.form(&kQ2, &dst));
             EXPECT_EQ(dst, kQ2);
@@ -221,7 +221,7 @@ TEST_F(Screen, DefaultNanIsStoredByMemoryMovesOnly) {
     unsigned char raw[12];
     std::memset(raw, 0xEE, sizeof raw);
     auto *dst = reinterpret_cast<Ext80 *>(raw + 1);
-    EXPECT_FALSE(guarded([&] { EXPECT_EQ(store_default_nan(dst), dst); }));
+    EXPECT_FALSE(tt::guarded([&] { EXPECT_EQ(store_default_nan(dst), dst); }));
     const unsigned char expected[12] = {0xEE, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F, 0xEE};
     EXPECT_EQ(std::memcmp(raw, expected, sizeof raw), 0);
     EXPECT_EQ(tt::fpu_status(), sw);
@@ -232,8 +232,8 @@ TEST_F(Screen, ControlWindowDeliversTheCallersExceptionAfterItCloses) {
     tt::fpu_load_control(0x0320);
     Ext80 r = kSentinel;
     bool stored = false;
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded(
         [&] {
             ControlWindow window(0x0F3F);
             EXPECT_EQ(window.caller_word(), tt::reported_cw(0x0320));
@@ -245,7 +245,7 @@ TEST_F(Screen, ControlWindowDeliversTheCallersExceptionAfterItCloses) {
         &trap));
     EXPECT_TRUE(stored);
     EXPECT_EQ(r, tt::pos_inf());
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_ZERODIVIDE);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_ZERODIVIDE);
     EXPECT_EQ(trap.control, tt::reported_cw(0x0320));
 }
 

@@ -60,7 +60,7 @@ TEST_F(CxxState, CheckedEvaluationReportsItsFlagsAndLeavesTheCallersAlone) {
     tt::fpu_load_control(TENREAL_CW_TRAPS);
     fe::raise(fe::inexact);
     const ext80 huge = std::numeric_limits<ext80>::max();
-    bool trapped = guarded([&] {
+    bool trapped = tt::guarded([&] {
         const auto over = tenreal::checked([&] { return huge * 2; });
         EXPECT_EQ(over.value, std::numeric_limits<ext80>::infinity());
         EXPECT_EQ(over.raised, fe::overflow | fe::inexact);

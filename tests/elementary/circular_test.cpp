@@ -213,8 +213,8 @@ TEST_F(CircularSinCos, NanGoesToBothOutputs) {
     EXPECT_EQ(tt::fpu_flags(), TENREAL_SW_IE);
     // with invalid unmasked both already hold the quiet NaN at the trap
     Ext80 c = tt::one(), d = tt::one();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x037E);
             tenreal_sincos(&s, &c, &d);

@@ -115,8 +115,8 @@ TEST_F(ElementaryNanScreen, TwoArgumentsSignallingWinsThenFirstQuiet) {
 TEST_F(ElementaryNanScreen, UnmaskedInvalidTrapsAfterTheQuietedNanIsStored) {
     for (const auto &u : kUnary) {
         Ext80 r = kSentinel;
-        GuardTrap trap{};
-        const bool trapped = guarded(
+        tenreal_guard_trap trap{};
+        const bool trapped = tt::guarded(
             [&] {
                 tt::fpu_load_control(kInvalidUnmasked);
                 u.f(&kS, &r);
@@ -124,13 +124,13 @@ TEST_F(ElementaryNanScreen, UnmaskedInvalidTrapsAfterTheQuietedNanIsStored) {
             },
             &trap);
         EXPECT_TRUE(trapped) << u.name;
-        EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID) << u.name;
+        EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID) << u.name;
         EXPECT_EQ(r, quieted(kS)) << u.name;
     }
     for (const auto &b : kBinary) {
         Ext80 r = kSentinel;
-        GuardTrap trap{};
-        EXPECT_TRUE(guarded(
+        tenreal_guard_trap trap{};
+        EXPECT_TRUE(tt::guarded(
             [&] {
                 tt::fpu_load_control(kInvalidUnmasked);
                 b.f(&kQ, &kSneg, &r);
@@ -138,7 +138,7 @@ TEST_F(ElementaryNanScreen, UnmaskedInvalidTrapsAfterTheQuietedNanIsStored) {
             },
             &trap))
             << b.name;
-        EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID) << b.name;
+        EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID) << b.name;
         EXPECT_EQ(r, quieted(kSneg)) << b.name;
     }
 }
@@ -178,27 +178,27 @@ const Ext80 kInf = tt::pos_inf();
 
 std::vector<TrapCase> trap_cases() {
     return {
-        {"sqrt_minus_one", 0x037E, GUARD_CAUSE_INVALID, [](Ext80 *r) { tenreal_sqrt(&kMinusOne, r); }},
-        {"ln_zero", 0x037B, GUARD_CAUSE_ZERODIVIDE, [](Ext80 *r) { tenreal_ln(&kZero, r); }},
-        {"exp_overflow", 0x0377, GUARD_CAUSE_OVERFLOW, [](Ext80 *r) { tenreal_exp(&kBig, r); }},
+        {"sqrt_minus_one", 0x037E, TENREAL_GUARD_INVALID, [](Ext80 *r) { tenreal_sqrt(&kMinusOne, r); }},
+        {"ln_zero", 0x037B, TENREAL_GUARD_ZERODIVIDE, [](Ext80 *r) { tenreal_ln(&kZero, r); }},
+        {"exp_overflow", 0x0377, TENREAL_GUARD_OVERFLOW, [](Ext80 *r) { tenreal_exp(&kBig, r); }},
         // the smaller exponential underflows although the result is finite
-        {"sinh_underflow", 0x036F, GUARD_CAUSE_UNDERFLOW, [](Ext80 *r) { tenreal_sinh(&kUnder, r); }},
-        {"cosh_underflow", 0x036F, GUARD_CAUSE_UNDERFLOW, [](Ext80 *r) { tenreal_cosh(&kUnder, r); }},
-        {"sin_huge_inexact", 0x035F, GUARD_CAUSE_INEXACT, [](Ext80 *r) { tenreal_sin(&k2p64, r); }},
-        {"tan_huge_inexact", 0x035F, GUARD_CAUSE_INEXACT, [](Ext80 *r) { tenreal_tan(&k2p64, r); }},
-        {"cos_inf", 0x037E, GUARD_CAUSE_INVALID, [](Ext80 *r) { tenreal_cos(&kInf, r); }},
-        {"sincos_huge_inexact", 0x035F, GUARD_CAUSE_INEXACT,
+        {"sinh_underflow", 0x036F, TENREAL_GUARD_UNDERFLOW, [](Ext80 *r) { tenreal_sinh(&kUnder, r); }},
+        {"cosh_underflow", 0x036F, TENREAL_GUARD_UNDERFLOW, [](Ext80 *r) { tenreal_cosh(&kUnder, r); }},
+        {"sin_huge_inexact", 0x035F, TENREAL_GUARD_INEXACT, [](Ext80 *r) { tenreal_sin(&k2p64, r); }},
+        {"tan_huge_inexact", 0x035F, TENREAL_GUARD_INEXACT, [](Ext80 *r) { tenreal_tan(&k2p64, r); }},
+        {"cos_inf", 0x037E, TENREAL_GUARD_INVALID, [](Ext80 *r) { tenreal_cos(&kInf, r); }},
+        {"sincos_huge_inexact", 0x035F, TENREAL_GUARD_INEXACT,
          [](Ext80 *r) { tenreal_sincos(&k2p64, r, r + 1); }},
-        {"sincos_inf", 0x037E, GUARD_CAUSE_INVALID, [](Ext80 *r) { tenreal_sincos(&kInf, r, r + 1); }},
-        {"hypot_inf_one", 0x037E, GUARD_CAUSE_INVALID,
+        {"sincos_inf", 0x037E, TENREAL_GUARD_INVALID, [](Ext80 *r) { tenreal_sincos(&kInf, r, r + 1); }},
+        {"hypot_inf_one", 0x037E, TENREAL_GUARD_INVALID,
          [](Ext80 *r) { tenreal_hypot(&kInf, &kMinusOne, r); }},
-        {"pow_zero_zero", 0x037B, GUARD_CAUSE_ZERODIVIDE, [](Ext80 *r) { tenreal_pow(&kZero, &kZero, r); }},
-        {"pow_negative_base", 0x037E, GUARD_CAUSE_INVALID,
+        {"pow_zero_zero", 0x037B, TENREAL_GUARD_ZERODIVIDE, [](Ext80 *r) { tenreal_pow(&kZero, &kZero, r); }},
+        {"pow_negative_base", 0x037E, TENREAL_GUARD_INVALID,
          [](Ext80 *r) {
              const Ext80 half = tt::ext(0x3FFE, 1ull << 63);
              tenreal_pow(&kMinusOne, &half, r);
          }},
-        {"atanh_one", 0x037B, GUARD_CAUSE_ZERODIVIDE,
+        {"atanh_one", 0x037B, TENREAL_GUARD_ZERODIVIDE,
          [](Ext80 *r) {
              const Ext80 one = tt::one();
              tenreal_atanh(&one, r);
@@ -212,8 +212,8 @@ void PrintTo(const TrapCase &c, std::ostream *os) { *os << c.name; }
 TEST_P(ElementaryUnmaskedError, TrapsBeforeTheResultIsStored) {
     const TrapCase &c = GetParam();
     Ext80 r[2] = {kSentinel, kSentinel};
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [&] {
             tt::fpu_load_control(c.cw);
             c.run(r);
@@ -222,7 +222,7 @@ TEST_P(ElementaryUnmaskedError, TrapsBeforeTheResultIsStored) {
         &trap);
     ASSERT_TRUE(trapped);
     EXPECT_EQ(trap.causes & c.cause, c.cause);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_sin)))
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_sin)))
         << "trapped outside the library";
     EXPECT_EQ(r[0], kSentinel);
     EXPECT_EQ(r[1], kSentinel);

@@ -87,7 +87,7 @@ TEST_F(Classify, DocumentedExamples) {
 
 TEST_F(Classify, ExaminingRaisesNothingEvenUnmasked) {
     tt::fpu_load_control(0x0320);
-    const bool trapped = guarded([] {
+    const bool trapped = tt::guarded([] {
         for (const auto &e : encodings()) tenreal_examine(&e.x);
         for (const auto &e : encodings()) tenreal_isnormal(&e.x);
     });
@@ -98,11 +98,11 @@ TEST_F(Classify, ExaminingRaisesNothingEvenUnmasked) {
 TEST_F(Classify, ExaminingDeliversAnExceptionAlreadyPending) {
     asm volatile("fldz\n\tfld %%st(0)\n\tfdivrp\n\tfstp %%st(0)" ::: "memory");  // masked 0/0: IE
     tenreal_loadcw2(0x0320);
-    GuardTrap trap{};
+    tenreal_guard_trap trap{};
     const Ext80 one = tt::one();
-    ASSERT_TRUE(guarded([&] { tenreal_isnan(&one); }, &trap));
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_isnan)));
+    ASSERT_TRUE(tt::guarded([&] { tenreal_isnan(&one); }, &trap));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_isnan)));
 }
 
 // A packed array of n values at an odd address, stride 10.

@@ -83,7 +83,7 @@ TEST_F(Control, Reset2KeepsOnlyTheControlWord) {
 TEST_F(Control, ResetsDoNotDeliverAPendingException) {
     for (auto reset : {tenreal_reset, tenreal_reset2}) {
         make_pending_invalid();
-        EXPECT_FALSE(guarded([&] {
+        EXPECT_FALSE(tt::guarded([&] {
             reset();
             asm volatile("fwait");
         }));
@@ -151,17 +151,17 @@ TEST_F(Control, Loadcw2ChangesNothingButTheControlWord) {
 TEST_F(Control, LoadcwDeliversANewlyUnmaskedExceptionInsideTheCallLoadcw2AtTheCaller) {
     tt::fpu_load_control(0x037F);
     make_invalid_flag();
-    GuardTrap inside{};
-    ASSERT_TRUE(guarded([] { tenreal_loadcw(0x0320); }, &inside));
-    EXPECT_EQ(inside.causes, GUARD_CAUSE_INVALID);
+    tenreal_guard_trap inside{};
+    ASSERT_TRUE(tt::guarded([] { tenreal_loadcw(0x0320); }, &inside));
+    EXPECT_EQ(inside.causes, TENREAL_GUARD_INVALID);
     EXPECT_EQ(inside.control & 0x1F3F, 0x0320);
-    EXPECT_TRUE(guard_trap_in_module_of(&inside, library()));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&inside, library()));
 
     tt::fpu_load_control(0x037F);
     make_invalid_flag();
-    GuardTrap outside{};
+    tenreal_guard_trap outside{};
     bool returned = false;
-    ASSERT_TRUE(guarded(
+    ASSERT_TRUE(tt::guarded(
         [&] {
             tenreal_loadcw2(0x0320);
             returned = true;
@@ -170,14 +170,14 @@ TEST_F(Control, LoadcwDeliversANewlyUnmaskedExceptionInsideTheCallLoadcw2AtTheCa
         },
         &outside));
     EXPECT_TRUE(returned);
-    EXPECT_EQ(outside.causes, GUARD_CAUSE_INVALID);
-    EXPECT_FALSE(guard_trap_in_module_of(&outside, library()));
+    EXPECT_EQ(outside.causes, TENREAL_GUARD_INVALID);
+    EXPECT_FALSE(tenreal_guard_trap_in_module_of(&outside, library()));
 }
 
 TEST_F(Control, NonWaitingMembersReturnWhileAnExceptionIsPending) {
     make_pending_invalid();
     uint32_t cw = 0, sw = 0, flags = 0;
-    EXPECT_FALSE(guarded([&] {
+    EXPECT_FALSE(tt::guarded([&] {
         cw = tenreal_storecw2();
         sw = tenreal_get_status();
         flags = tenreal_exceptionflags(0x3F);
@@ -186,18 +186,18 @@ TEST_F(Control, NonWaitingMembersReturnWhileAnExceptionIsPending) {
     EXPECT_EQ(sw & 0x80FF, 0x8081u);  // IE with ES and B
     EXPECT_EQ(flags, 0x01u);
 
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded([] { tenreal_storecw(); }, &trap));
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, library()));
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded([] { tenreal_storecw(); }, &trap));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, library()));
 
     tt::fpu_load_control(0x0320);
     make_pending_invalid();
-    ASSERT_TRUE(guarded([] { tenreal_fwait(); }, &trap));
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, library()));
+    ASSERT_TRUE(tt::guarded([] { tenreal_fwait(); }, &trap));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, library()));
 
     make_pending_invalid();
-    EXPECT_FALSE(guarded([] {
+    EXPECT_FALSE(tt::guarded([] {
         tenreal_clear87();
         tenreal_fwait();
     }));
@@ -205,7 +205,7 @@ TEST_F(Control, NonWaitingMembersReturnWhileAnExceptionIsPending) {
 
 TEST_F(Control, FwaitReturnsWithNothingPending) {
     tt::fpu_load_control(0x0320);
-    EXPECT_FALSE(guarded([] { tenreal_fwait(); }));
+    EXPECT_FALSE(tt::guarded([] { tenreal_fwait(); }));
 }
 
 TEST_F(Control, Clear87ClearsTheFlagsOnly) {
@@ -240,19 +240,19 @@ TEST_F(Control, ExceptionFlagsMasksTheLowByteAndClearsNothing) {
 
 TEST_F(Control, RaiseExceptionUnderTrapsDeliversInvalidOperationInsideTheCall) {
     tenreal_loadcw(0x0320);
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded([] { tenreal_raise_exception(1, 0); }, &trap));
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded([] { tenreal_raise_exception(1, 0); }, &trap));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
     EXPECT_EQ(trap.flags, 0x01u);
     EXPECT_EQ(trap.status & 0xC7FF, 0x8081);  // IE, ES, B; no condition bits
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, library()));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, library()));
 }
 
 TEST_F(Control, RaiseExceptionMaskedReplacesEarlierFlags) {
     tenreal_loadcw(0x033F);
     make_zero_divide_and_precision_flags();
     ASSERT_EQ(tt::fpu_flags(), 0x24);
-    EXPECT_FALSE(guarded([] { tenreal_raise_exception(1, 0); }));
+    EXPECT_FALSE(tt::guarded([] { tenreal_raise_exception(1, 0); }));
     EXPECT_EQ(tenreal_exceptionflags(0x3F), 1u);
 }
 
@@ -294,37 +294,37 @@ TEST_F(Control, EachRequestedUnmaskedExceptionTrapsWithItsCause) {
         uint16_t status_bits;
     };
     const Case cases[] = {
-        {0x01, 0, 0x01, GUARD_CAUSE_INVALID, 0x01, 0x0081},
+        {0x01, 0, 0x01, TENREAL_GUARD_INVALID, 0x01, 0x0081},
         {0x02, 0, 0x02, 0, 0x02, 0x0082},
-        {0x04, 0, 0x04, GUARD_CAUSE_ZERODIVIDE, 0x04, 0x0084},
-        {0x08, 0, 0x08, GUARD_CAUSE_OVERFLOW, 0x08, 0x0088},
-        {0x10, 0, 0x10, GUARD_CAUSE_UNDERFLOW, 0x10, 0x0090},
-        {0x20, 0, 0x20, GUARD_CAUSE_INEXACT, 0x20, 0x00A0},
-        {0x40, 0x0200, 0x01, GUARD_CAUSE_INVALID, 0x01, 0x02C1},  // stack overflow
-        {0x0C, 0, 0x0C, GUARD_CAUSE_ZERODIVIDE | GUARD_CAUSE_OVERFLOW, 0x0C, 0x008C},
+        {0x04, 0, 0x04, TENREAL_GUARD_ZERODIVIDE, 0x04, 0x0084},
+        {0x08, 0, 0x08, TENREAL_GUARD_OVERFLOW, 0x08, 0x0088},
+        {0x10, 0, 0x10, TENREAL_GUARD_UNDERFLOW, 0x10, 0x0090},
+        {0x20, 0, 0x20, TENREAL_GUARD_INEXACT, 0x20, 0x00A0},
+        {0x40, 0x0200, 0x01, TENREAL_GUARD_INVALID, 0x01, 0x02C1},  // stack overflow
+        {0x0C, 0, 0x0C, TENREAL_GUARD_ZERODIVIDE | TENREAL_GUARD_OVERFLOW, 0x0C, 0x008C},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flags);
         const uint16_t cw = 0x037F & ~c.unmask;
         tt::fpu_load_control(cw);
-        GuardTrap trap{};
-        ASSERT_TRUE(guarded([&] { tenreal_raise_exception(c.flags, c.condition); }, &trap));
+        tenreal_guard_trap trap{};
+        ASSERT_TRUE(tt::guarded([&] { tenreal_raise_exception(c.flags, c.condition); }, &trap));
         EXPECT_EQ(trap.causes, c.causes);
         EXPECT_EQ(trap.flags, c.trap_flags);
         EXPECT_EQ(trap.status & 0x47FF, c.status_bits);
         EXPECT_EQ(trap.control, tt::reported_cw(cw));
-        EXPECT_TRUE(guard_trap_in_module_of(&trap, library()));
+        EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, library()));
     }
 }
 
 TEST_F(Control, Loadcw2CanMaskAPendingExceptionWhichLoadcwDelivers) {
     make_pending_invalid();
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded([] { tenreal_loadcw(0x037F); }, &trap));
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, library()));
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded([] { tenreal_loadcw(0x037F); }, &trap));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, library()));
 
     make_pending_invalid();
-    EXPECT_FALSE(guarded([] {
+    EXPECT_FALSE(tt::guarded([] {
         tenreal_loadcw2(0x037F);
         asm volatile("fwait");
     }));
@@ -334,9 +334,9 @@ TEST_F(Control, Loadcw2CanMaskAPendingExceptionWhichLoadcwDelivers) {
 
 TEST_F(Control, RequestsThatTheWordMasksDoNotTrap) {
     tenreal_loadcw(0x0320);
-    EXPECT_FALSE(guarded([] { tenreal_raise_exception(0x20, 0); }));  // precision is masked
+    EXPECT_FALSE(tt::guarded([] { tenreal_raise_exception(0x20, 0); }));  // precision is masked
     EXPECT_EQ(tt::fpu_status() & 0xFF, 0x20);
-    EXPECT_FALSE(guarded([] { tenreal_raise_exception(0x80, 0); }));  // ES alone is no exception
+    EXPECT_FALSE(tt::guarded([] { tenreal_raise_exception(0x80, 0); }));  // ES alone is no exception
     EXPECT_EQ(tt::fpu_status() & 0xFF, 0);
 }
 
@@ -366,9 +366,9 @@ TEST_F(Control, ControlWordAndTrapsArePerThread) {
                 if (!(r == tt::ext(0x3FFD, job.third)) || tenreal_storecw() != tt::reported_cw(job.cw))
                     ++failures;
                 if (job.cw == 0x0320 && i % 100 == 0) {
-                    GuardTrap trap{};
-                    if (guarded([&] { tenreal_ediv(&one, &zero, &r); }, &trap) &&
-                        trap.causes == GUARD_CAUSE_ZERODIVIDE)
+                    tenreal_guard_trap trap{};
+                    if (tt::guarded([&] { tenreal_ediv(&one, &zero, &r); }, &trap) &&
+                        trap.causes == TENREAL_GUARD_ZERODIVIDE)
                         ++traps;
                     tenreal_loadcw(job.cw);  // the region leaves the unit initialised
                 }

@@ -287,9 +287,9 @@ TEST_F(RegStackTest, StackInitKeepsWhatItShouldForEachClearOption) {
 }
 
 TEST_F(RegStackTest, StackInitNeverTrapsAndKeepsAPendingException) {
-    GuardTrap trap{};
+    tenreal_guard_trap trap{};
     uint16_t sw = 0;
-    const bool trapped = guarded(
+    const bool trapped = tt::guarded(
         [&] {
             peek::push(kOne);
             tenreal_loadcw(0x0320);
@@ -302,7 +302,7 @@ TEST_F(RegStackTest, StackInitNeverTrapsAndKeepsAPendingException) {
     EXPECT_FALSE(trapped);
     EXPECT_EQ(sw & 0x3F, 0x04);
 
-    const bool later = guarded(
+    const bool later = tt::guarded(
         [&] {
             tenreal_loadcw(0x0320);
             peek::set_status(0x0004);
@@ -311,7 +311,7 @@ TEST_F(RegStackTest, StackInitNeverTrapsAndKeepsAPendingException) {
         },
         &trap);
     EXPECT_TRUE(later);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_ZERODIVIDE);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_ZERODIVIDE);
 }
 
 TEST_F(RegStackTest, WaitingMembersDeliverAPendingExceptionInsideTheCall) {
@@ -330,8 +330,8 @@ TEST_F(RegStackTest, WaitingMembersDeliverAPendingExceptionInsideTheCall) {
         {"resettag", [] { tenreal_resettag(0); }, reinterpret_cast<const void *>(&tenreal_resettag)},
     };
     for (const Case &c : cases) {
-        GuardTrap trap{};
-        const bool trapped = guarded(
+        tenreal_guard_trap trap{};
+        const bool trapped = tt::guarded(
             [&] {
                 tenreal_loadcw(0x0320);
                 peek::set_status(0x0008);  // OE pending, unmasked
@@ -340,8 +340,8 @@ TEST_F(RegStackTest, WaitingMembersDeliverAPendingExceptionInsideTheCall) {
             },
             &trap);
         EXPECT_TRUE(trapped) << c.name;
-        EXPECT_EQ(trap.causes, GUARD_CAUSE_OVERFLOW) << c.name;
-        EXPECT_TRUE(guard_trap_in_module_of(&trap, c.symbol)) << c.name;
+        EXPECT_EQ(trap.causes, TENREAL_GUARD_OVERFLOW) << c.name;
+        EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, c.symbol)) << c.name;
     }
 }
 
@@ -349,7 +349,7 @@ TEST_F(RegStackTest, NonWaitingMembersLeaveAPendingExceptionPending) {
     LastCmd cmd;
     uint16_t sw = 0, cw = 0;
     int32_t empty = 0;
-    const bool trapped = guarded([&] {
+    const bool trapped = tt::guarded([&] {
         tenreal_loadcw(0x0320);
         peek::set_status(0x0008);
         empty = tenreal_isempty();

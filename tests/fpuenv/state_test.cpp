@@ -53,8 +53,8 @@ TEST_F(StateTest, SecondSaveLeavesTheUnitAsItWas) {
 TEST_F(StateTest, SecondSaveKeepsAPendingExceptionPending) {
     FpuImage img;
     peek::Area after{};
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [&] {
             shape_unit(0x0320, 0x04);  // ZE unmasked: pending
             tenreal_fpusave2(&img);
@@ -160,7 +160,7 @@ TEST_F(StateTest, ImageLoadsAnyNumberOfTimes) {
 
 TEST_F(StateTest, LoadOfAPendingExceptionTrapsInsideTheCall) {
     FpuImage img;
-    guarded([&] {
+    tt::guarded([&] {
         shape_unit(0x0320, 0x04);
         tenreal_fpusave2(&img);
         tt::fpu_init();
@@ -168,17 +168,17 @@ TEST_F(StateTest, LoadOfAPendingExceptionTrapsInsideTheCall) {
     peek::Area saved;
     std::memcpy(saved.b, img.state, 108);
 
-    GuardTrap trap{};
-    const bool trapped = guarded([&] { tenreal_fpuload(&img, 0); }, &trap);
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded([&] { tenreal_fpuload(&img, 0); }, &trap);
     EXPECT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_ZERODIVIDE);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_fpuload)));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_ZERODIVIDE);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, reinterpret_cast<const void *>(&tenreal_fpuload)));
     EXPECT_EQ(trap.status & 0x7FFF, saved.status() & 0x7FFF) << "the image's state was loaded first";
     EXPECT_EQ(trap.control, saved.control());
 
     // With clear the same image loads without a trap, still unmasked.
     peek::Area after{};
-    const bool cleared = guarded([&] {
+    const bool cleared = tt::guarded([&] {
         EXPECT_EQ(tenreal_fpuload(&img, 1), 1);
         after = peek::state();
         tt::fpu_init();
@@ -197,8 +197,8 @@ TEST_F(StateTest, PendingExceptionOfTheUnitIsDeliveredBeforeAnything) {
 
     // fpusave: the waiting store of the control word traps; the image is
     // not written.
-    GuardTrap trap{};
-    bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    bool trapped = tt::guarded(
         [&] {
             tenreal_loadcw(0x0320);
             peek::set_status(0x0008);  // OE pending
@@ -206,12 +206,12 @@ TEST_F(StateTest, PendingExceptionOfTheUnitIsDeliveredBeforeAnything) {
         },
         &trap);
     EXPECT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_OVERFLOW);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_OVERFLOW);
     EXPECT_EQ(std::memcmp(&img, &fresh, sizeof img), 0);
 
     // fpuload: the state load itself waits, so the unit's own pending
     // exception comes first and nothing is loaded.
-    trapped = guarded(
+    trapped = tt::guarded(
         [&] {
             tenreal_loadcw(0x0320);
             peek::set_status(0x0008);
@@ -219,7 +219,7 @@ TEST_F(StateTest, PendingExceptionOfTheUnitIsDeliveredBeforeAnything) {
         },
         &trap);
     EXPECT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_OVERFLOW);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_OVERFLOW);
     EXPECT_EQ((trap.status >> 11) & 7, 0) << "the image (TOP 5) was not loaded";
 }
 

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
-#include "guard.h"
+#include "tenreal_guard.h"
 #include "tenreal.h"
 
 namespace tt {
@@ -87,6 +88,17 @@ uint16_t fpu_tags();
 // What the unit reports when cw was loaded (reserved bit 6 reads as 1,
 // bits 7 and 13-15 as 0).
 constexpr uint16_t reported_cw(uint16_t cw) { return (cw & 0x1F3F) | 0x0040; }
+
+// Runs f() in a guarded region (tenreal_guard_run); true if it trapped, with
+// the trap record in *trap when one is given.
+template <class F>
+bool guarded(F &&f, tenreal_guard_trap *trap = nullptr, tenreal_guard_filter filter = nullptr,
+             void *fctx = nullptr) {
+    tenreal_guard_trap local{};
+    auto body = [](void *p) { (*static_cast<std::remove_reference_t<F> *>(p))(); };
+    return tenreal_guard_run(body, const_cast<void *>(static_cast<const void *>(&f)), filter, fctx,
+                             trap ? trap : &local) != 0;
+}
 
 }  // namespace tt
 

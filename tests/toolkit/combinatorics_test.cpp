@@ -108,8 +108,8 @@ TEST_F(Combinatorics, HugeAndInfiniteMagnitudesEndWithInfinity) {
 
 TEST_F(Combinatorics, UnmaskedOverflowTrapsAtTheProduct) {
     Ext80 x = v(3000), d = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(kMasked & ~OE);
             tenreal_fact(&x, &d);
@@ -338,9 +338,9 @@ TEST_F(Combinatorics, NanArgumentsAreScreened) {
     EXPECT_EQ(d, q);
     EXPECT_EQ(tt::fpu_flags(), 0);
     // Unmasked, the trap comes after the destination holds the quiet NaN.
-    GuardTrap trap{};
+    tenreal_guard_trap trap{};
     d = garbage();
-    EXPECT_TRUE(guarded(
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(kMasked & ~IE);
             tenreal_fact(&s, &d);

@@ -371,8 +371,8 @@ TEST_F(Distributions, NanStatisticsAreScreened) {
     EXPECT_EQ(d, tt::qnan(0x99));
     EXPECT_EQ(tt::fpu_flags(), IE);
     d = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(kMasked & ~IE);
             tenreal_dist_f_u(2, 3, &s, &d);
@@ -383,8 +383,8 @@ TEST_F(Distributions, NanStatisticsAreScreened) {
 
 TEST_F(Distributions, UnmaskedUnderflowTrapsForLargeStatistics) {
     Ext80 z = v(151), d = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(kMasked & ~UE);
             tenreal_dist_normal_d(&z, &d);

@@ -162,8 +162,8 @@ TEST_F(Gamma, Edges) {
 
 TEST_F(Gamma, UnmaskedZeroDivideTrapsAtTheLogarithm) {
     Ext80 z = v(0), d = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(kMasked & ~ZE);
             tenreal_gamma(&z, &d);
@@ -356,8 +356,8 @@ TEST_F(Bessel, HugeAndInfiniteArgumentsAreInvalid) {
     EXPECT_EQ(tt::fpu_flags() & IE, 0);
     // Unmasked, the truncation traps before anything is stored.
     Ext80 x = v(0x1p40L), d = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(kMasked & ~IE);
             tenreal_jn(0, &x, &d);

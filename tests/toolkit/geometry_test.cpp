@@ -108,9 +108,9 @@ TEST_F(Geometry, DistanceScreensAllFourInputs) {
     tenreal_distance(&one, &one, &q2, &q, &d);
     EXPECT_EQ(d, q2);
     EXPECT_EQ(tt::fpu_flags(), 0);
-    GuardTrap trap{};
+    tenreal_guard_trap trap{};
     d = garbage();
-    EXPECT_TRUE(guarded(
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x037F & ~IE);
             tenreal_distance(&one, &one, &one, &s, &d);
@@ -222,8 +222,8 @@ TEST_F(Geometry, RotateSendsANanToBothOutputs) {
     EXPECT_EQ(yd, q);
     EXPECT_EQ(tt::fpu_flags(), 0);
     xd = yd = garbage();
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x037F & ~IE);
             tenreal_rotate(&one, &q, &s, &xd, &yd);

@@ -337,8 +337,8 @@ TEST_F(Statistics, SearchZero) {
 
 TEST_F(Statistics, UnmaskedInvalidOnANanElementTraps) {
     const Ext80 c[] = {v(1), tt::qnan()};
-    GuardTrap trap{};
-    EXPECT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    EXPECT_TRUE(tt::guarded(
         [&] {
             tt::fpu_load_control(0x037F & ~IE);
             Ext80 mx, mn;

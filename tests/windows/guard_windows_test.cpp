@@ -57,11 +57,11 @@ TEST_F(GuardWindows, TrapOutsideAnyRegionEndsTheProcessWithTheFaultCode) {
 }
 
 TEST_F(GuardWindows, TrapEveryRegionDeclinesEndsTheProcessWithTheFaultCode) {
-    auto decline = [](const GuardTrap *, void *) { return 0; };
+    auto decline = [](const tenreal_guard_trap *, void *) { return 0; };
     EXPECT_EXIT(
         {
-            guarded([] { guarded([] { tenreal_loadcw(0x0320); tenreal_raise_exception(0x04, 0); }, nullptr,
-                                 +[](const GuardTrap *, void *) { return 0; }); },
+            tt::guarded([] { tt::guarded([] { tenreal_loadcw(0x0320); tenreal_raise_exception(0x04, 0); }, nullptr,
+                                 +[](const tenreal_guard_trap *, void *) { return 0; }); },
                     nullptr, decline);
             std::exit(0);
         },
@@ -71,7 +71,7 @@ TEST_F(GuardWindows, TrapEveryRegionDeclinesEndsTheProcessWithTheFaultCode) {
 TEST_F(GuardWindows, ExceptionThatIsNotAFloatingPointFaultPassesThrough) {
     EXPECT_EXIT(
         {
-            guarded([] { RaiseException(0xE0545231u, 0, 0, nullptr); });
+            tt::guarded([] { RaiseException(0xE0545231u, 0, 0, nullptr); });
             std::exit(0);
         },
         ::testing::ExitedWithCode(exit_code(0xE0545231u)), "");
@@ -80,29 +80,29 @@ TEST_F(GuardWindows, ExceptionThatIsNotAFloatingPointFaultPassesThrough) {
 TEST_F(GuardWindows, TakenTrapUnwindsTheFramesAboveTheRegion) {
     void *const before = chain_head();
     int unwinds = 0;
-    GuardTrap trap{};
-    const bool trapped = guarded([&] { with_foreign_frame(&unwinds, trap_invalid); }, &trap);
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded([&] { with_foreign_frame(&unwinds, trap_invalid); }, &trap);
     ASSERT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
     EXPECT_EQ(unwinds, 1);
     EXPECT_EQ(chain_head(), before);
 }
 
 TEST_F(GuardWindows, RegionStaysInForceAfterAnInnerRegionTookATrap) {
     void *const before = chain_head();
-    GuardTrap outer{}, inner{};
+    tenreal_guard_trap outer{}, inner{};
     bool inner_trapped = false;
-    const bool outer_trapped = guarded(
+    const bool outer_trapped = tt::guarded(
         [&] {
-            inner_trapped = guarded([] { trap_invalid(); }, &inner);
+            inner_trapped = tt::guarded([] { trap_invalid(); }, &inner);
             tenreal_loadcw(0x0320);
             tenreal_raise_exception(0x08, 0);  // overflow, for the outer region
         },
         &outer);
     EXPECT_TRUE(inner_trapped);
     EXPECT_TRUE(outer_trapped);
-    EXPECT_EQ(inner.causes, GUARD_CAUSE_INVALID);
-    EXPECT_EQ(outer.causes, GUARD_CAUSE_OVERFLOW);
+    EXPECT_EQ(inner.causes, TENREAL_GUARD_INVALID);
+    EXPECT_EQ(outer.causes, TENREAL_GUARD_OVERFLOW);
     EXPECT_EQ(chain_head(), before);
 }
 
@@ -114,7 +114,7 @@ TEST_F(GuardWindows, FilterSeesTheTrapBeforeAnythingIsUnwound) {
         int unwinds_at_filter;
         int unwinds;
     } seen{0, 0, 0, -1, 0};
-    auto filter = [](const GuardTrap *t, void *ctx) {
+    auto filter = [](const tenreal_guard_trap *t, void *ctx) {
         auto *s = static_cast<Seen *>(ctx);
         ++s->calls;
         s->causes = t->causes;
@@ -122,8 +122,8 @@ TEST_F(GuardWindows, FilterSeesTheTrapBeforeAnythingIsUnwound) {
         s->unwinds_at_filter = s->unwinds;
         return 1;
     };
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded(
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded(
         [&] {
             with_foreign_frame(&seen.unwinds, [] {
                 tenreal_loadcw(0x0330);  // underflow and precision masked
@@ -132,7 +132,7 @@ TEST_F(GuardWindows, FilterSeesTheTrapBeforeAnythingIsUnwound) {
         },
         &trap, filter, &seen));
     EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(seen.causes, GUARD_CAUSE_OVERFLOW);
+    EXPECT_EQ(seen.causes, TENREAL_GUARD_OVERFLOW);
     EXPECT_EQ(seen.control, tt::reported_cw(0x0330));
     EXPECT_EQ(seen.unwinds_at_filter, 0);
     EXPECT_EQ(seen.unwinds, 1);
@@ -148,15 +148,15 @@ TEST_F(GuardWindows, FilterRunsOnAFreshUnit) {
     struct Seen {
         uint16_t status, control;
     } seen{0xFFFF, 0xFFFF};
-    auto filter = [](const GuardTrap *, void *ctx) {
+    auto filter = [](const tenreal_guard_trap *, void *ctx) {
         auto *s = static_cast<Seen *>(ctx);
         asm volatile("fwait\n\tfnstcw %0" : "=m"(s->control));
         s->status = tt::fpu_status();
         return 1;
     };
-    GuardTrap trap{};
-    ASSERT_TRUE(guarded([] { trap_invalid(); }, &trap, filter, &seen));
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+    tenreal_guard_trap trap{};
+    ASSERT_TRUE(tt::guarded([] { trap_invalid(); }, &trap, filter, &seen));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
     EXPECT_EQ(seen.control, 0x037F);
     EXPECT_EQ(seen.status & 0x3F, 0);
 }

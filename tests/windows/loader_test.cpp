@@ -208,16 +208,16 @@ TEST_F(Loader, OnlyTheDecoratedNamesResolve) {
 TEST_F(Loader, TrapInsideACallThroughAPointerReachesTheGuard) {
     const void *raise = entry("_tenreal_raise_exception@8");
     ASSERT_NE(raise, nullptr);
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [&] {
             call("_tenreal_loadcw@4", {0x0320});
             call("_tenreal_raise_exception@8", {TENREAL_SW_ZE, 0});
         },
         &trap);
     ASSERT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_ZERODIVIDE);
-    EXPECT_TRUE(guard_trap_in_module_of(&trap, raise));
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_ZERODIVIDE);
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&trap, raise));
 }
 
 struct ThreadJob {

@@ -667,8 +667,8 @@ TEST_F(Numtext, NoTrapNoFlagNoControlChangeUnderUnmaskedExceptions) {
     const char *texts[] = {"1e-4950", "1e-5000", "1e99999", "0x1p-16445", "nan(7)", "snan", "-inf",
                            "1.18973149535723176508575932662800702e4932", "3.6e-4951"};
     for (uint16_t cw : {uint16_t(0x0320), uint16_t(0x0C20), uint16_t(0x0000)}) {
-        GuardTrap trap{};
-        const bool trapped = guarded(
+        tenreal_guard_trap trap{};
+        const bool trapped = tt::guarded(
             [&] {
                 tt::fpu_load_control(cw);
                 asm volatile("fld1\n\tfldz" ::: "memory");  // registers in use too

@@ -481,7 +481,7 @@ TEST_F(TemariExceptions, CauseNamesInTheirFixedOrder) {
         {0xE0, "\n"},  // no names beyond the five
     };
     for (const Case &c : cases) {
-        GuardTrap rec{};
+        tenreal_guard_trap rec{};
         rec.causes = c.causes;
         testing::internal::CaptureStdout();
         const int r = print_fp_causes(&rec);

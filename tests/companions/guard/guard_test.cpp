@@ -6,8 +6,8 @@
 using Guard = FpuTest;
 
 TEST_F(Guard, CatchesAnUnmaskedInvalidOperationWithItsCause) {
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [] {
             tenreal_loadcw(0x0320);
             Ext80 m = tt::ext(0xBFFF, 0x8000000000000000ull);  // -1
@@ -15,7 +15,7 @@ TEST_F(Guard, CatchesAnUnmaskedInvalidOperationWithItsCause) {
         },
         &trap);
     ASSERT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_INVALID);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_INVALID);
     EXPECT_EQ(trap.flags, 0x01u);
     EXPECT_EQ(trap.control & 0x1F3F, 0x0320);
     EXPECT_EQ(tt::fpu_control(), 0x037F);  // left initialised
@@ -24,44 +24,44 @@ TEST_F(Guard, CatchesAnUnmaskedInvalidOperationWithItsCause) {
 
 TEST_F(Guard, BodyThatDoesNotTrapReturnsNormally) {
     int ran = 0;
-    EXPECT_FALSE(guarded([&] { ran = 1; }));
+    EXPECT_FALSE(tt::guarded([&] { ran = 1; }));
     EXPECT_EQ(ran, 1);
 }
 
 TEST_F(Guard, DecliningFilterPassesTheTrapToTheEnclosingRegion) {
-    GuardTrap outer{};
+    tenreal_guard_trap outer{};
     int inner_asked = 0;
-    auto decline = [](const GuardTrap *, void *ctx) {
+    auto decline = [](const tenreal_guard_trap *, void *ctx) {
         ++*static_cast<int *>(ctx);
         return 0;
     };
-    const bool trapped = guarded(
+    const bool trapped = tt::guarded(
         [&] {
-            GuardTrap inner{};
-            guarded([] { tenreal_loadcw(0x0320); tenreal_raise_exception(0x04, 0); }, &inner, decline,
+            tenreal_guard_trap inner{};
+            tt::guarded([] { tenreal_loadcw(0x0320); tenreal_raise_exception(0x04, 0); }, &inner, decline,
                     &inner_asked);
             ADD_FAILURE() << "inner region should not resume";
         },
         &outer);
     EXPECT_TRUE(trapped);
     EXPECT_EQ(inner_asked, 1);
-    EXPECT_EQ(outer.causes, GUARD_CAUSE_ZERODIVIDE);
+    EXPECT_EQ(outer.causes, TENREAL_GUARD_ZERODIVIDE);
 }
 
 TEST_F(Guard, TellsATrapInsideTheLibraryFromOneInTheCaller) {
-    GuardTrap inside{}, outside{};
+    tenreal_guard_trap inside{}, outside{};
     // tenreal_loadcw waits inside the call; tenreal_loadcw2 leaves the trap
     // to the caller's next waiting instruction.
-    ASSERT_TRUE(guarded([] { tenreal_raise_exception(0x01, 0); tenreal_loadcw(0x0320); }, &inside));
-    ASSERT_TRUE(guarded(
+    ASSERT_TRUE(tt::guarded([] { tenreal_raise_exception(0x01, 0); tenreal_loadcw(0x0320); }, &inside));
+    ASSERT_TRUE(tt::guarded(
         [] {
             tenreal_raise_exception(0x01, 0);
             tenreal_loadcw2(0x0320);
             asm volatile("fwait");
         },
         &outside));
-    EXPECT_TRUE(guard_trap_in_module_of(&inside, reinterpret_cast<const void *>(&tenreal_loadcw)));
-    EXPECT_FALSE(guard_trap_in_module_of(&outside, reinterpret_cast<const void *>(&tenreal_loadcw)));
+    EXPECT_TRUE(tenreal_guard_trap_in_module_of(&inside, reinterpret_cast<const void *>(&tenreal_loadcw)));
+    EXPECT_FALSE(tenreal_guard_trap_in_module_of(&outside, reinterpret_cast<const void *>(&tenreal_loadcw)));
 }
 
 #ifdef _WIN32
@@ -77,7 +77,7 @@ TEST_F(Guard, IntegerDivideFaultIsNotTaken) {
     // disposition: the child dies of it.
     EXPECT_EXIT(
         {
-            guarded([] {
+            tt::guarded([] {
                 int n = 1, zero = 0;
                 asm volatile("cltd\n\tidivl %1" : "+a"(n) : "r"(zero) : "edx");
             });
@@ -87,11 +87,11 @@ TEST_F(Guard, IntegerDivideFaultIsNotTaken) {
 }
 
 TEST_F(Guard, ABodyLeftByAnExceptionEndsItsRegion) {
-    GuardTrap trap{};
-    const bool trapped = guarded(
+    tenreal_guard_trap trap{};
+    const bool trapped = tt::guarded(
         [] {
             try {
-                guarded([] { throw 42; });
+                tt::guarded([] { throw 42; });
             } catch (int) {
             }
             // This trap belongs to the enclosing region, not to the one the
@@ -101,5 +101,5 @@ TEST_F(Guard, ABodyLeftByAnExceptionEndsItsRegion) {
         },
         &trap);
     EXPECT_TRUE(trapped);
-    EXPECT_EQ(trap.causes, GUARD_CAUSE_OVERFLOW);
+    EXPECT_EQ(trap.causes, TENREAL_GUARD_OVERFLOW);
 }
