@@ -250,8 +250,10 @@ TEST_F(CxxText, InsertionFollowsTheStreamsFormatAsTheFormattedWriter) {
     EXPECT_EQ(out(std::hexfloat)(y), writer(y, "%La"));
     EXPECT_EQ(out(std::hexfloat, std::uppercase)(y), writer(y, "%LA"));
     EXPECT_EQ(out(std::fixed, std::showpoint, std::setprecision(0))(ext80(3)), "3.");
-    // default: the shortest round-trip text, whatever the precision
-    EXPECT_EQ(out(std::setprecision(3))(x), tenreal::to_string(x));
+    // default: %Lg with the stream's precision, as for long double
+    EXPECT_EQ(out(std::setprecision(3))(x), writer(x, "%.3Lg"));
+    EXPECT_EQ(out()(x), writer(x, "%.6Lg"));
+    EXPECT_EQ(out(std::setprecision(25))(x), writer(x, "%.25Lg"));
     EXPECT_EQ(out(std::setw(12))(ext80(0.5)), "         0.5");
     EXPECT_EQ(out(std::showpos)(ext80(0.5)), "+0.5");
     // the width applies once
