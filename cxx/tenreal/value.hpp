@@ -102,6 +102,14 @@ concept int128 = false;
 #endif
 template <class T>
 concept integer = (std::integral<T> && sizeof(T) <= 8) || int128<T>;
+// Signedness of those types (the standard library's traits know the 128-bit
+// ones only in the GNU dialects).
+template <class T>
+inline constexpr bool is_signed_integer = std::is_signed_v<T>
+#if defined(__SIZEOF_INT128__)
+                                          || std::same_as<std::remove_cv_t<T>, __int128>
+#endif
+    ;
 
 inline constexpr uint16_t sign_bit = 0x8000;
 inline constexpr uint16_t exponent_mask = 0x7FFF;
@@ -169,7 +177,7 @@ inline void load_integer(I v, Ext80 *dst) noexcept {
         tenreal_longto(v ? 1 : 0, dst);
     } else if constexpr (int128<I>) {
         Ext80 high, low;
-        if constexpr (std::is_signed_v<I>)
+        if constexpr (is_signed_integer<I>)
             tenreal_int64to(static_cast<int64_t>(v >> 64), &high);
         else
             tenreal_uint64to(static_cast<uint64_t>(v >> 64), &high);
@@ -246,7 +254,7 @@ inline I store128(const Ext80 *x) noexcept {
         if (infinite) return I(0);
         return static_cast<I>((U(integer_bit) << 64) | integer_bit);
     }
-    if (negative && std::is_unsigned_v<I> && (biased != 0 || significand_of(e) != 0)) return I(0);
+    if (negative && !is_signed_integer<I> && (biased != 0 || significand_of(e) != 0)) return I(0);
     if (biased >= exponent_bias + 128) {
         raise_flags(TENREAL_SW_IE);
         return I(0);
@@ -313,10 +321,13 @@ public:
     // left unset, as for long double.
     ext80() = default;
 
-    // Every integer type, exactly up to 64 bits (tenreal_longto, _ulongto,
-    // _int64to, _uint64to: they raise nothing; bool gives 0 or 1); a
-    // 128-bit one rounded once under the caller's control word (see
-    // detail::load_integer).
+    // Every integer type, exactly up to 64 bits whatever the precision
+    // control (tenreal_longto, _ulongto, _int64to, _uint64to: they raise
+    // nothing; bool gives 0 or 1; long double's own conversion of an
+    // unsigned 64-bit value from 2^63 on rounds under a reduced precision);
+    // a 128-bit one rounded once under the caller's control word (see
+    // detail::load_integer; the runtime's conversion for long double rounds
+    // twice there under a reduced precision).
     template <detail::integer I>
     ext80(I v) noexcept {
         detail::load_integer(v, &u_.bits);
