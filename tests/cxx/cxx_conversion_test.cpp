@@ -107,7 +107,9 @@ std::string show(const Result &r) {
     return buf;
 }
 
+#if !defined(__clang__)
 bool is_nan(long double v) { return v != v; }
+#endif
 
 // Every integer target: ext80's and reg80's conversion against long
 // double's, value and flags (for the 128-bit targets the value only: the
