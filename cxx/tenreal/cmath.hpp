@@ -525,6 +525,83 @@ inline bool is_signalling_bits(const Ext80 &e) noexcept {
 }
 }  // namespace detail
 
+namespace detail {
+// The coefficients of the series below, each the nearest 64-bit value (the
+// tests compute them with MPFR and compare the bits):
+// erf: 2/sqrt(pi) (-1)^n / (n! (2n + 1)), n = 0, 1, ...
+inline constexpr Ext80 erf_coefficients[] = {
+    make_bits(0x3FFF, 0x906EBA8214DB688Dull), make_bits(0xBFFD, 0xC093A3581BCF3612ull),
+    make_bits(0x3FFB, 0xE71790D0215F0DAFull), make_bits(0xBFF9, 0xDC167189445A86F0ull),
+    make_bits(0x3FF7, 0xAB2DE6873529F72Cull), make_bits(0xBFF4, 0xE016DA00205C2C4Dull),
+    make_bits(0x3FF1, 0xFCD1937CDC4DBBD3ull), make_bits(0xBFEE, 0xFA692E1F06175AF3ull),
+    make_bits(0x3FEB, 0xDCF364EE328D1404ull), make_bits(0xBFE8, 0xAFBA17621F38CF8Bull),
+    make_bits(0x3FE4, 0xFE62B9031260DE6Dull), make_bits(0xBFE1, 0xA8EB8C0E2E9B6424ull),
+    make_bits(0x3FDD, 0xCF356AF2AD397E41ull), make_bits(0xBFD9, 0xEC229E5862374EF7ull),
+    make_bits(0x3FD5, 0xFB41D7254B8035C2ull), make_bits(0xBFD1, 0xFAB7838D442E7467ull),
+    make_bits(0x3FCD, 0xEB859A9BFA3B2788ull), make_bits(0xBFC9, 0xD1003D79A23FAE0Dull),
+    make_bits(0x3FC5, 0xAFBC8CDE33DC5E12ull), make_bits(0xBFC1, 0x8C6645030E23CAA3ull),
+};
+// lgamma about 1: (-1)^k zeta(k) / k, k = 2, 3, ...
+inline constexpr Ext80 lgamma_one_coefficients[] = {
+    make_bits(0x3FFE, 0xD28D3312983E9918ull), make_bits(0xBFFD, 0xCD26AADF5596B7ADull),
+    make_bits(0x3FFD, 0x8A8991563EC241B6ull), make_bits(0xBFFC, 0xD45CE0BD530A492Full),
+    make_bits(0x3FFC, 0xADA06588061830A5ull), make_bits(0xBFFC, 0x9381D0EE751D72C6ull),
+    make_bits(0x3FFC, 0x80859B57C31CB746ull), make_bits(0xBFFB, 0xE4033836ABEDA2ADull),
+    make_bits(0x3FFB, 0xCD00F1C2EAFC7981ull), make_bits(0xBFFB, 0xBA461988A636B07Bull),
+    make_bits(0x3FFB, 0xAAB56B1921DE202Cull), make_bits(0xBFFB, 0x9D8ECB8FE2CC261Aull),
+    make_bits(0x3FFB, 0x924B6FC19062FB9Full), make_bits(0xBFFB, 0x88899A3B73FF01DDull),
+    make_bits(0x3FFB, 0x8000803266F59178ull), make_bits(0xBFFA, 0xF0F16988F455E4E6ull),
+    make_bits(0x3FFA, 0xE38E71D105A0C483ull), make_bits(0xBFFA, 0xD79450DAB44502E9ull),
+    make_bits(0x3FFA, 0xCCCCD99A96ADD052ull), make_bits(0xBFFA, 0xC30C36DBBDFDFADCull),
+    make_bits(0x3FFA, 0xBA2E8E8BBC6FC881ull), make_bits(0xBFFA, 0xB216442C8DB365DFull),
+    make_bits(0x3FFA, 0xAAAAAB5557EE6AA9ull), make_bits(0xBFFA, 0xA3D70A8F5CFDBBA0ull),
+    make_bits(0x3FFA, 0x9D89D8C4EC92F3E9ull), make_bits(0xBFFA, 0x97B426000015E20Bull),
+    make_bits(0x3FFA, 0x9249249B6DBDE3E5ull), make_bits(0xBFFA, 0x8D3DCB0D3DCD4C3Eull),
+    make_bits(0x3FFA, 0x8888888AAAAB655Bull), make_bits(0xBFFA, 0x8421084318C66DC5ull),
+    make_bits(0x3FFA, 0x8000000080001372ull), make_bits(0xBFF9, 0xF83E0F845D175263ull),
+    make_bits(0x3FF9, 0xF0F0F0F12D2D313Eull), make_bits(0xBFF9, 0xEA0EA0EA2BE2BF7Dull),
+    make_bits(0x3FF9, 0xE38E38E39C71C78Aull), make_bits(0xBFF9, 0xDD67C8A614C1BAF3ull),
+    make_bits(0x3FF9, 0xD79435E510D79441ull), make_bits(0xBFF9, 0xD20D20D20EC4EC53ull),
+    make_bits(0x3FF9, 0xCCCCCCCCCD99999Bull), make_bits(0xBFF9, 0xC7CE0C7CE12BB513ull),
+    make_bits(0x3FF9, 0xC30C30C30C618619ull), make_bits(0xBFF9, 0xBE82FA0BE847711Eull),
+    make_bits(0x3FF9, 0xBA2E8BA2E8C5D174ull), make_bits(0xBFF9, 0xB60B60B60B666666ull),
+};
+// lgamma about 2: (-1)^k (zeta(k) - 1) / k, k = 2, 3, ...
+inline constexpr Ext80 lgamma_two_coefficients[] = {
+    make_bits(0x3FFD, 0xA51A6625307D3231ull), make_bits(0xBFFB, 0x89F000D2ABB03409ull),
+    make_bits(0x3FF9, 0xA8991563EC241B60ull), make_bits(0xBFF7, 0xF2027E10C7AF8C37ull),
+    make_bits(0x3FF6, 0xBD6EB756DB617EA5ull), make_bits(0xBFF5, 0x9C562E15FC703E76ull),
+    make_bits(0x3FF4, 0x859B57C31CB745F3ull), make_bits(0xBFF2, 0xE9FEA63B697E3E38ull),
+    make_bits(0x3FF1, 0xD093D878BEB2D19Dull), make_bits(0xBFF0, 0xBC6F2DEBE40F7797ull),
+    make_bits(0x3FEF, 0xAC06E77337581126ull), make_bits(0xBFEE, 0x9E5E4B1E7112142Bull),
+    make_bits(0x3FED, 0x92CBD1CF9A555C81ull), make_bits(0xBFEC, 0x88D975BB3CAA08E4ull),
+    make_bits(0x3FEB, 0x803266F5917879D0ull), make_bits(0xBFE9, 0xF13006C9E7E975DAull),
+    make_bits(0x3FE8, 0xE3B5DD9F83D26BB3ull), make_bits(0xBFE7, 0xD7AD365DFC54BB2Cull),
+    make_bits(0x3FE6, 0xCCDC9E1038587A06ull), make_bits(0xBFE5, 0xC31639A6F9F56366ull),
+    make_bits(0x3FE4, 0xBA34ED667D6E6593ull), make_bits(0xBFE3, 0xB21A54223D75681Bull),
+    make_bits(0x3FE2, 0xAAAD43BFFE9614F1ull), make_bits(0xBFE1, 0xA3D8B3C92C68720Aull),
+    make_bits(0x3FE0, 0x9D8AE9597E085E28ull), make_bits(0xBFDF, 0x97B4D4FD5F1EFCBDull),
+    make_bits(0x3FDE, 0x92499519BA1A620Cull), make_bits(0xBFDD, 0x8D3E13761291E29Full),
+    make_bits(0x3FDC, 0x8888B7349F6CBC72ull), make_bits(0xBFDB, 0x8421265E2A1EC141ull),
+    make_bits(0x3FDA, 0x80001371FB227A6Bull), make_bits(0xBFD8, 0xF83E28A7E4F8505Dull),
+    make_bits(0x3FD7, 0xF0F1013557E6BD3Bull), make_bits(0xBFD6, 0xEA0EAB72F7170EBCull),
+    make_bits(0x3FD5, 0xE38E3FB78871B5FEull), make_bits(0xBFD4, 0xDD67CD13DE44D6B6ull),
+    make_bits(0x3FD3, 0xD79438C5086B7141ull), make_bits(0xBFD2, 0xD20D22B01F2DAD3Bull),
+    make_bits(0x3FD1, 0xCCCCCE038B77458Cull), make_bits(0xBFD0, 0xC7CE0D46FCEBBF31ull),
+    make_bits(0x3FCF, 0xC30C314694482663ull), make_bits(0xBFCE, 0xBE82FA618E2B02E3ull),
+    make_bits(0x3FCD, 0xBA2E8BDAB5D2533Aull),
+};
+// Stirling's series: B_2k / (2k (2k - 1)), k = 1, 2, ...
+inline constexpr Ext80 stirling_coefficients[] = {
+    make_bits(0x3FFB, 0xAAAAAAAAAAAAAAABull), make_bits(0xBFF6, 0xB60B60B60B60B60Bull),
+    make_bits(0x3FF4, 0xD00D00D00D00D00Dull), make_bits(0xBFF4, 0x9C09C09C09C09C0Aull),
+    make_bits(0x3FF4, 0xDCA8F158C7F91AB8ull), make_bits(0xBFF5, 0xFB5586CCC9E3E410ull),
+    make_bits(0x3FF7, 0xD20D20D20D20D20Dull), make_bits(0xBFF9, 0xF21436587A9CBEE1ull),
+    make_bits(0x3FFC, 0xB7F4B1C0F033FFD1ull), make_bits(0xBFFF, 0xB23B3808C0F9CF6Eull),
+    make_bits(0x4002, 0xD672219167002D3Aull), make_bits(0xC006, 0x9CD9292E6660D55Bull),
+};
+}  // namespace detail
+
 // round(x) (defined): the nearest integer, halfway cases away from zero,
 // whatever the rounding control.  t = trunc(x); x is halfway or beyond
 // exactly when trunc(2x) differs from 2t (2x and 2t by tenreal_ldexp, exact
@@ -680,19 +757,46 @@ inline T logb(const T &x) noexcept {
     return log2(fabs(T::from_bits(e)));
 }
 
-// expm1 (defined): e^x - 1 by Kahan's method from u = exp(x): x when u is 1,
-// -1 when u - 1 is -1, else (u - 1) * x / log(u) (tenreal_exp, tenreal_ln
-// and the arithmetic), whose errors in u cancel to first order.  +infinity
-// gives +infinity, -infinity -1, both exactly; a NaN the NaN.  Accuracy:
-// 3 ulp for |x| <= 1 and within tenreal_exp's error beyond (growing with
-// |x|, see tenreal.h).  Overflow above about 11356.5, as tenreal_exp.
+namespace detail {
+// x with the significand cut to its top n bits (toward zero, exact).
+inline work top_bits(const work &x, int n) noexcept {
+    const Ext80 b = bytes_of(x);
+    return work::from_parts(sign_exponent_of(b), significand_of(b) & (~uint64_t{0} << (64 - n)));
+}
+// log2(e) = log2e_high + log2e_low, the first its top 22 bits.
+inline work log2e_high() noexcept { return work::from_parts(0x3FFF, 0xB8AA380000000000ull); }
+inline work log2e_low() noexcept { return work::from_parts(0x3FE9, 0xCA5705FC2EEFA200ull); }
+// 2^(h + l) as tenreal_pow2(h) * tenreal_pow2(l), for an exact h and a small
+// l: tenreal_pow2 is accurate over its whole range (see tenreal.h), where
+// tenreal_exp rounds x * log2(e) first and so errs more as |x| grows.
+inline work pow2_sum(const work &h, const work &l) noexcept { return exp2(h) * exp2(l); }
+// e^x for a finite x: x = xh + xl with xh the top 21 bits of x, so that
+// xh * log2e_high (43 bits) is exact, and e^x = 2^(xh * log2e_high) *
+// 2^(xh * log2e_low + xl * log2(e)).  Within 2.5 ulp.
+inline work exp_split(const work &x) noexcept {
+    const work xh = top_bits(x, 21), xl = x - xh;
+    return pow2_sum(xh * log2e_high(), xh * log2e_low() + xl * work(numbers::log2e));
+}
+}  // namespace detail
+
+// expm1 (defined): e^x - 1.  |x| < 1: Kahan's method from u = e^x: x when u
+// is 1, -1 when u - 1 is -1, else (u - 1) * x / log(u) (tenreal_ln), whose
+// errors in u cancel to first order; |x| >= 1: e^x - 1.  e^x is formed from
+// tenreal_pow2 with the product x * log2(e) split so that its leading part
+// is exact (detail::exp_split).  +infinity gives +infinity, -infinity -1,
+// both exactly; a NaN the NaN; overflow above about 11356.52.  Accuracy: 4
+// ulp for |x| < 1, 5 ulp beyond.
 template <value T>
 inline T expm1(const T &x) noexcept {
     using W = detail::work;
     const W w(x);
     const Ext80 e = detail::bytes_of(w);
-    if (detail::is_infinity_bits(e)) return T(detail::sign_of(e) ? W(-1) : w);
-    const W u = exp(w);
+    if (!detail::is_number_bits(e)) {
+        if (detail::is_infinity_bits(e)) return T(detail::sign_of(e) ? W(-1) : w);
+        return T(w + w);
+    }
+    const W u = detail::exp_split(w);
+    if (!(fabs(w) < W(1))) return T(u - W(1));
     if (u == W(1)) return T(w);
     const W um1 = u - W(1);
     if (um1 == W(-1)) return T(W(-1));
@@ -702,7 +806,7 @@ inline T expm1(const T &x) noexcept {
 // u is 1, else log(u) * (x / (u - 1)) (tenreal_ln and the arithmetic), the
 // quotient correcting the rounding of u.  -1 gives -infinity with zero
 // divide, x < -1 NaN with invalid, +infinity +infinity, a NaN the NaN.
-// Accuracy: 3 ulp.
+// Accuracy: 4 ulp.
 template <value T>
 inline T log1p(const T &x) noexcept {
     using W = detail::work;
@@ -715,13 +819,13 @@ inline T log1p(const T &x) noexcept {
 }
 
 namespace detail {
-// e^(-x*x) for x >= 0 without the rounding of x*x: x = h + l with h the top
-// 32 bits of x, so h*h is exact, and e^(-x*x) = e^(-h*h) * e^(-l*(x + h)).
+// e^(-x*x) for x >= 0 without the rounding of x*x: x = h + l with h the
+// top 21 bits of x, so that h*h (42 bits) times log2e_high (22 bits) is
+// exact, and e^(-x*x) = 2^-(h*h*log2e_high) * 2^-(h*h*log2e_low +
+// l*(x + h)*log2(e)), the second exponent small.  Within 2.5 ulp.
 inline work exp_minus_square(const work &x) noexcept {
-    const Ext80 bx = bytes_of(x);
-    const work h = work::from_parts(sign_exponent_of(bx), significand_of(bx) & 0xFFFFFFFF00000000ull);
-    const work l = x - h;
-    return exp(-(h * h)) * exp(-(l * (x + h)));
+    const work h = top_bits(x, 21), l = x - h, hh = h * h;
+    return pow2_sum(-(hh * log2e_high()), -(hh * log2e_low() + l * (x + h) * work(numbers::log2e)));
 }
 // erfc(x) for x >= 0.75 (x above 110, where erfc underflows, as 110) by the
 // continued fraction
@@ -743,28 +847,27 @@ inline work erfc_fraction(const work &argument) noexcept {
     return exp_minus_square(x) * work(numbers::inv_sqrtpi) / t;
 }
 // erf(x) for |x| < 0.75 by its Taylor series
-//   erf(x) = 2/sqrt(pi) * sum (-1)^n x^(2n+1) / (n! (2n + 1)),
-// summed until the terms no longer change the sum.
+//   erf(x) = x * sum_{n >= 0} c_n x^(2n), c_n = 2/sqrt(pi) (-1)^n / (n! (2n + 1)),
+// in Horner's form over x^2 (twenty terms: the next is below 2^-70 of the
+// sum); the coefficients are the nearest 64-bit values (checked against
+// MPFR by the tests).
 inline work erf_series(const work &x) noexcept {
+    constexpr int n = static_cast<int>(sizeof erf_coefficients / sizeof erf_coefficients[0]);
     const work x2 = x * x;
-    work term = x, sum = x;
-    for (int n = 1; n < 60; ++n) {
-        term = -(term * x2) / work(n);
-        const work next = sum + term / work(2 * n + 1);
-        if (next == sum) break;
-        sum = next;
-    }
-    return sum * work::from_parts(0x3FFF, 0x906EBA8214DB688Dull);  // 2 / sqrt(pi)
+    work sum = work::from_bits(erf_coefficients[n - 1]);
+    for (int k = n - 2; k >= 0; --k) sum = sum * x2 + work::from_bits(erf_coefficients[k]);
+    return x * sum;
 }
 }  // namespace detail
 
-// erf, erfc (defined), built from the arithmetic and tenreal_exp:
+// erf, erfc (defined), built from the arithmetic and tenreal_pow2:
 // |x| < 0.75 the Taylor series of erf (erfc = 1 - erf); x >= 0.75 the
-// continued fraction of erfc with e^(-x^2) split so that x^2 is not rounded
-// (erf = 1 - erfc); x <= -0.75 by erf(-x) = -erf(x), erfc(-x) = 2 -
-// erfc(x).  NaNs give the NaN, infinities +-1, 0 and 2.  Accuracy: erf 2
-// ulp; erfc 4 ulp for x <= 10, beyond growing as tenreal_exp's error does
-// with x^2 (erfc underflows from about x = 106.5).
+// continued fraction of erfc, with e^(-x^2) from tenreal_pow2 and x^2 split
+// so that it is not rounded (erf = 1 - erfc); x <= -0.75 by erf(-x) =
+// -erf(x), erfc(-x) = 2 - erfc(x).  NaNs give the NaN, infinities +-1, 0
+// and 2.  Accuracy: erf 3 ulp; erfc 5 ulp for x < 0.75, 6 ulp from 0.75 to
+// 106.5, where it underflows.  Time: the
+// continued fraction takes up to 720 steps near x = 0.75, fewer as x grows.
 template <value T>
 inline T erf(const T &x) noexcept {
     using W = detail::work;
@@ -797,67 +900,48 @@ inline T erfc(const T &x) noexcept {
 }
 
 namespace detail {
-// lgamma(2 + z) for |z| <= 1/2 by its Taylor series
+// lgamma(2 + z) for |z| <= 0.7 by its Taylor series
 //   (1 - gamma) z + sum_{k >= 2} (-1)^k (zeta(k) - 1) / k z^k,
 // whose terms shrink about as (z/2)^k; the coefficients are the nearest
 // 64-bit values (checked against MPFR by the tests).
 inline work lgamma_near_two(const work &z) noexcept {
-    static constexpr Ext80 c[] = {
-        make_bits(0x3FFD, 0xA51A6625307D3231ull), make_bits(0xBFFB, 0x89F000D2ABB03409ull),
-        make_bits(0x3FF9, 0xA8991563EC241B60ull), make_bits(0xBFF7, 0xF2027E10C7AF8C37ull),
-        make_bits(0x3FF6, 0xBD6EB756DB617EA5ull), make_bits(0xBFF5, 0x9C562E15FC703E76ull),
-        make_bits(0x3FF4, 0x859B57C31CB745F3ull), make_bits(0xBFF2, 0xE9FEA63B697E3E38ull),
-        make_bits(0x3FF1, 0xD093D878BEB2D19Dull), make_bits(0xBFF0, 0xBC6F2DEBE40F7797ull),
-        make_bits(0x3FEF, 0xAC06E77337581126ull), make_bits(0xBFEE, 0x9E5E4B1E7112142Bull),
-        make_bits(0x3FED, 0x92CBD1CF9A555C81ull), make_bits(0xBFEC, 0x88D975BB3CAA08E4ull),
-        make_bits(0x3FEB, 0x803266F5917879D0ull), make_bits(0xBFE9, 0xF13006C9E7E975DAull),
-        make_bits(0x3FE8, 0xE3B5DD9F83D26BB3ull), make_bits(0xBFE7, 0xD7AD365DFC54BB2Cull),
-        make_bits(0x3FE6, 0xCCDC9E1038587A06ull), make_bits(0xBFE5, 0xC31639A6F9F56366ull),
-        make_bits(0x3FE4, 0xBA34ED667D6E6593ull), make_bits(0xBFE3, 0xB21A54223D75681Bull),
-        make_bits(0x3FE2, 0xAAAD43BFFE9614F1ull), make_bits(0xBFE1, 0xA3D8B3C92C68720Aull),
-        make_bits(0x3FE0, 0x9D8AE9597E085E28ull), make_bits(0xBFDF, 0x97B4D4FD5F1EFCBDull),
-        make_bits(0x3FDE, 0x92499519BA1A620Cull), make_bits(0xBFDD, 0x8D3E13761291E29Full),
-        make_bits(0x3FDC, 0x8888B7349F6CBC72ull), make_bits(0xBFDB, 0x8421265E2A1EC141ull),
-        make_bits(0x3FDA, 0x80001371FB227A6Bull), make_bits(0xBFD8, 0xF83E28A7E4F8505Dull),
-        make_bits(0x3FD7, 0xF0F1013557E6BD3Bull), make_bits(0xBFD6, 0xEA0EAB72F7170EBCull),
-        make_bits(0x3FD5, 0xE38E3FB78871B5FEull), make_bits(0xBFD4, 0xDD67CD13DE44D6B6ull),
-        make_bits(0x3FD3, 0xD79438C5086B7141ull), make_bits(0xBFD2, 0xD20D22B01F2DAD3Bull),
-        make_bits(0x3FD1, 0xCCCCCE038B77458Cull), make_bits(0xBFD0, 0xC7CE0D46FCEBBF31ull),
-        make_bits(0x3FCF, 0xC30C314694482663ull), make_bits(0xBFCE, 0xBE82FA618E2B02E3ull),
-        make_bits(0x3FCD, 0xBA2E8BDAB5D2533Aull),
-    };
-    constexpr int n = static_cast<int>(sizeof c / sizeof c[0]);
-    work sum = work::from_bits(c[n - 1]);
-    for (int k = n - 2; k >= 0; --k) sum = sum * z + work::from_bits(c[k]);
+    constexpr int n = static_cast<int>(sizeof lgamma_two_coefficients / sizeof lgamma_two_coefficients[0]);
+    work sum = work::from_bits(lgamma_two_coefficients[n - 1]);
+    for (int k = n - 2; k >= 0; --k) sum = sum * z + work::from_bits(lgamma_two_coefficients[k]);
     const work one_minus_gamma = work::from_parts(0x3FFD, 0xD8773039049E70B6ull);
     return (sum * z + one_minus_gamma) * z;
+}
+// lgamma(1 + z) for |z| <= 0.3 by its Taylor series
+//   -gamma z + sum_{k >= 2} (-1)^k zeta(k) / k z^k,
+// whose terms shrink about as z^k / k; the coefficients are the nearest
+// 64-bit values (checked against MPFR by the tests).
+inline work lgamma_near_one(const work &z) noexcept {
+    constexpr int n = static_cast<int>(sizeof lgamma_one_coefficients / sizeof lgamma_one_coefficients[0]);
+    work sum = work::from_bits(lgamma_one_coefficients[n - 1]);
+    for (int k = n - 2; k >= 0; --k) sum = sum * z + work::from_bits(lgamma_one_coefficients[k]);
+    if (z == work(0)) return work(ext80{});  // lgamma(1) = +0
+    return (sum * z - work(numbers::egamma)) * z;
 }
 // lgamma(x) for x >= 16 by Stirling's series
 //   (x - 1/2) ln x - x + ln(2 pi) / 2 + sum_{k=1}^{12} B_2k / (2k (2k-1) x^(2k-1)).
 inline work lgamma_stirling(const work &x) noexcept {
-    static constexpr Ext80 b[] = {
-        make_bits(0x3FFB, 0xAAAAAAAAAAAAAAABull), make_bits(0xBFF6, 0xB60B60B60B60B60Bull),
-        make_bits(0x3FF4, 0xD00D00D00D00D00Dull), make_bits(0xBFF4, 0x9C09C09C09C09C0Aull),
-        make_bits(0x3FF4, 0xDCA8F158C7F91AB8ull), make_bits(0xBFF5, 0xFB5586CCC9E3E410ull),
-        make_bits(0x3FF7, 0xD20D20D20D20D20Dull), make_bits(0xBFF9, 0xF21436587A9CBEE1ull),
-        make_bits(0x3FFC, 0xB7F4B1C0F033FFD1ull), make_bits(0xBFFF, 0xB23B3808C0F9CF6Eull),
-        make_bits(0x4002, 0xD672219167002D3Aull), make_bits(0xC006, 0x9CD9292E6660D55Bull),
-    };
-    constexpr int n = static_cast<int>(sizeof b / sizeof b[0]);
+    constexpr int n = static_cast<int>(sizeof stirling_coefficients / sizeof stirling_coefficients[0]);
     const work inv = work(1) / x, inv2 = inv * inv;
-    work sum = work::from_bits(b[n - 1]);
-    for (int k = n - 2; k >= 0; --k) sum = sum * inv2 + work::from_bits(b[k]);
+    work sum = work::from_bits(stirling_coefficients[n - 1]);
+    for (int k = n - 2; k >= 0; --k) sum = sum * inv2 + work::from_bits(stirling_coefficients[k]);
     const work half_ln_2pi = work::from_parts(0x3FFE, 0xEB3F8E4325F5A535ull);
     return (x - work(0.5)) * log(x) - x + half_ln_2pi + sum * inv;
 }
-// lgamma(x) for x > 0.
+// lgamma(x) for x > 0: [0.7, 1.3) and [1.3, 2.7) by the series about 1 and
+// 2 (z = x - 1, x - 2 exact); below 0.7 by lgamma(x) = lgamma(2 + x) -
+// ln(x) - log1p(x); from 2.7 to 16 by the recurrence down into [1.7, 2.7),
+// lgamma(x) = lgamma(x - n) + ln((x-1) (x-2) ... (x-n)); from 16 Stirling.
 inline work lgamma_positive(const work &x) noexcept {
     if (x >= work(16)) return lgamma_stirling(x);
-    if (x < work(0.5)) return lgamma_near_two(x) - log(x) - log1p(x);
-    if (x < work(1.5)) return lgamma_near_two(x - work(1)) - log1p(x - work(1));
-    // x - n in [1.5, 2.5): lgamma(x) = lgamma(x - n) + ln((x-1) (x-2) ... (x-n))
+    if (x < work(0.7)) return lgamma_near_two(x) - log(x) - log1p(x);
+    if (x < work(1.3)) return lgamma_near_one(x - work(1));
     work product(1), y = x;
-    while (y >= work(2.5)) {
+    while (y >= work(2.7)) {
         y = y - work(1);
         product = product * y;
     }
@@ -872,9 +956,10 @@ inline work lgamma_positive(const work &x) noexcept {
 // the zeros at 1 and 2 keep their relative accuracy); x < 0 the reflection
 // ln(pi / |x sin(pi r)|) - lgamma(-x) with r = x - round(x), exact.  Zeros
 // and negative integers give +infinity with zero divide (a pole), +-infinity
-// +infinity, a NaN the NaN.  Accuracy: 4 ulp for x > 0; for x < 0 the same
-// away from lgamma's zeros (near -2.457, -2.747, ... the error is absolute,
-// within 4e-19).
+// +infinity, a NaN the NaN.  Accuracy for x > 0: 6 ulp on [0.5, 0.7), 5
+// ulp elsewhere; for x < 0, 5 units in the last place of |lgamma(-x)| +
+// |ln(pi / |x sin(pi x)|)|, the reflection's two terms, which cancel near
+// lgamma's zeros (-2.457, -2.747, and on either side of each pole beyond).
 template <value T>
 inline T lgamma(const T &x) noexcept {
     using W = detail::work;
