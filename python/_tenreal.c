@@ -33,6 +33,7 @@
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
+#include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -586,6 +587,39 @@ static npy_intp pack_row(const char *src, npy_intp n, npy_intp s, const char *se
     return k;
 }
 
+/* The packed rows' buffer: kept by each thread between calls (its pages
+ * stay mapped and warm) up to KEPT_BUFFER bytes; larger ones are the call's
+ * own.  Freed when the thread ends. */
+#define KEPT_BUFFER ((size_t)64 << 20)
+static pthread_key_t buffer_key;
+
+typedef struct {
+    size_t count;
+    Ext80 values[];
+} kept_buffer;
+
+static void free_kept(void *p) { free(p); }
+
+/* A buffer of count values (GIL not needed), or NULL; *own tells whether the
+ * caller frees it. */
+static Ext80 *row_buffer(size_t count, int *own) {
+    if (count * sizeof(Ext80) > KEPT_BUFFER) {
+        *own = 1;
+        return malloc(count * sizeof(Ext80));
+    }
+    *own = 0;
+    kept_buffer *b = pthread_getspecific(buffer_key);
+    if (!b || b->count < count) {
+        free(b);
+        b = malloc(sizeof *b + count * sizeof(Ext80));
+        pthread_setspecific(buffer_key, b);
+        if (!b)
+            return NULL;
+        b->count = count;
+    }
+    return b->values;
+}
+
 /* The variance with divisor count - ddof, ddof != 0: the library's own
  * steps, as tenreal_variance takes them with its divisor count: the mean
  * (tenreal_mean_a), the deviations (tenreal_esub), the sum of their squares
@@ -663,7 +697,8 @@ static PyObject *statistics(PyObject *self, PyObject *args) {
             return NULL;
         }
     }
-    Ext80 *buf = malloc((size_t)(n > 0 ? n : 1) * (b ? 2 : 1) * sizeof(Ext80));
+    int own;
+    Ext80 *buf = row_buffer((size_t)(n > 0 ? n : 1) * (b ? 2 : 1), &own);
     if (!buf) {
         for (int k = 0; k < nout; k++)
             Py_DECREF(out[k]);
@@ -706,7 +741,8 @@ static PyObject *statistics(PyObject *self, PyObject *args) {
     }
     raised = fp_leave(&w);
     Py_END_ALLOW_THREADS
-    free(buf);
+    if (own)
+        free(buf);
     if (nout == 2)
         return Py_BuildValue("(NNI)", out[0], out[1], raised);
     return Py_BuildValue("(NI)", out[0], raised);
@@ -1073,6 +1109,10 @@ PyMODINIT_FUNC PyInit__tenreal(void) {
     PyObject *m = PyModule_Create(&module);
     if (!m)
         return NULL;
+    if (pthread_key_create(&buffer_key, free_kept) != 0) {
+        PyErr_SetString(PyExc_RuntimeError, "tenreal: no thread-specific key for the buffers");
+        goto fail;
+    }
     word_var = PyContextVar_New("tenreal.word", NULL);
     if (!word_var || PyModule_AddObject(m, "_word", word_var) < 0)
         goto fail;
