@@ -321,8 +321,9 @@ int32_t format_value(const Value &v, const Conversion &cv, Sink &out, char *digi
                     if (rem > half || (rem == half && odd)) {
                         ++keep;
                         if (b.frac == 0 || keep >> (4 * b.frac)) {
-                            ++b.lead;
+                            // 1.fff... rounded up to 2: written 0x1.000...p(e + 1)
                             keep = 0;
+                            ++b.bexp;
                         }
                     }
                     b.hexfrac = b.frac ? keep << dropped : 0;

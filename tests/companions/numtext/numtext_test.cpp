@@ -493,6 +493,48 @@ TEST_F(Numtext, VeryLongDigitStringsAreRoundedByAllTheirDigits) {
     EXPECT_EQ(read(many.c_str()), tt::one());
 }
 
+// Exponents of any length are read exactly where they can matter: the
+// point moves by the count of leading zeros (four bits each in hex) and
+// the exponent moves it back.  Exponents too large for any text to
+// balance decide overflow or underflow alone.
+TEST_F(Numtext, ExponentsOfAnyLengthAreReadExactly) {
+    const ReadCase table[] = {
+        {"1e0000000000000000000000000000000000004932", NUMTEXT_OK, 42, tt::ext(0x7FFE, 0xD72CB2A95C7EF6CDull)},
+        {"0x1p000000000000000000000000000000016383", NUMTEXT_OK, 40, tt::ext(0x7FFE, 0x8000000000000000ull)},
+        {"1e99999999999999999999999999", NUMTEXT_OVERFLOW, 28, tt::pos_inf()},
+        {"-0x1p99999999999999999999999999", NUMTEXT_OVERFLOW, 31, tt::neg_inf()},
+        {"1e-99999999999999999999999999", NUMTEXT_UNDERFLOW, 29, tt::pos_zero()},
+        {"0x1p-99999999999999999999999999", NUMTEXT_UNDERFLOW, 31, tt::pos_zero()},
+        {"0e99999999999999999999999999", NUMTEXT_OK, 28, tt::pos_zero()},
+        {"-0x0p-99999999999999999999999", NUMTEXT_OK, 29, tt::neg_zero()},
+    };
+    for (const ReadCase &c : table) {
+        int32_t rc;
+        const char *end;
+        const Ext80 v = read(c.text, &rc, &end);
+        EXPECT_EQ(rc, c.rc) << c.text;
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.used) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    // 250,000,000 zeros after the point, balanced by a ten-digit exponent:
+    // exactly 1, in hex ("0x0.00...01p1000000004") and in decimal
+    // ("0.00...01e250000003").
+    const size_t zeros = 250000000;
+    std::string text = "0x0." + std::string(zeros, '0') + "1p1000000004";
+    int32_t rc;
+    const char *end;
+    EXPECT_EQ(read(text.c_str(), &rc, &end), tt::one());
+    EXPECT_EQ(rc, NUMTEXT_OK);
+    EXPECT_EQ(static_cast<size_t>(end - text.c_str()), text.size());
+    text[1] = '.';
+    text[2] = text[3] = '0';
+    const size_t e = text.size() - 11;  // "p1000000004"
+    text.replace(e, 11, "e" + std::to_string(zeros + 3));
+    EXPECT_EQ(read(text.c_str(), &rc, &end), tt::one());
+    EXPECT_EQ(rc, NUMTEXT_OK);
+    EXPECT_EQ(static_cast<size_t>(end - text.c_str()), text.size());
+}
+
 TEST_F(Numtext, NullArgumentsAreRefused) {
     Ext80 v = tt::one();
     char *end = reinterpret_cast<char *>(&v);
@@ -558,9 +600,15 @@ TEST_F(Numtext, HexForms) {
         {tt::ext(0xBFFF, 0xC000000000000000ull), "%LA", "-0X1.8P+0"},
         {tt::ext(0x4000, 0xC90FDAA22168C235ull), "%La", "0x1.921fb54442d1846ap+1"},
         {tt::ext(0x4000, 0xC90FDAA22168C235ull), "%.3La", "0x1.922p+1"},
-        {tt::ext(0x3FFF, 0xC000000000000000ull), "%.0La", "0x2p+0"},   // 1.5: tie, to even
+        {tt::ext(0x3FFF, 0xC000000000000000ull), "%.0La", "0x1p+1"},   // 1.5: tie, to even (2)
         {tt::ext(0x3FFF, 0xA000000000000000ull), "%.0La", "0x1p+0"},   // 1.25
-        {tt::ext(0x3FFF, 0xFFFFFFFFFFFFFFFFull), "%.2La", "0x2.00p+0"},
+        {tt::ext(0x3FFF, 0xFFFFFFFFFFFFFFFFull), "%.2La", "0x1.00p+1"},
+        {tt::ext(0x3FFF, 0xFC00000000000000ull), "%.1La", "0x1.0p+1"},   // 1.f8: tie, to even (2)
+        {tt::ext(0x3FFF, 0xF400000000000000ull), "%.1La", "0x1.ep+0"},   // 1.e8: tie, to even
+        {kMax, "%.3La", "0x1.000p+16384"},
+        {kMax, "%.0LA", "0X1P+16384"},
+        {tt::ext(0xBFFF, 0xFFFFFFFFFFFFFFFFull), "%#.0La", "-0x1.p+1"},
+        {tt::ext(0x0000, 0x7FFFFFFFFFFFFFFFull), "%.3La", "0x1.000p-16382"},  // largest denormal
         {tt::ext(0x0000, 1), "%La", "0x1p-16445"},
         {tt::pos_zero(), "%La", "0x0p+0"},
         {tt::neg_zero(), "%.2La", "-0x0.00p+0"},
@@ -572,6 +620,24 @@ TEST_F(Numtext, HexForms) {
         {tt::ext(0x3FFF, 0), "%Le", "nan"},  // unsupported forms are not numbers
     };
     for (const auto &c : table) EXPECT_EQ(format(c.v, c.fmt), c.text) << c.fmt << " " << c.v;
+}
+
+// A rounding that carries out of the hex digits kept moves the binary
+// exponent, never the leading digit: 1.ff...f rounds to 0x1.00...p+1 at
+// every precision, and the largest value below the carry keeps its f's.
+TEST_F(Numtext, HexRoundingCarriesIntoTheExponent) {
+    for (int p = 0; p <= 15; ++p) {
+        const std::string zeros(static_cast<size_t>(p), '0'), fs(static_cast<size_t>(p), 'f');
+        const std::string point = p ? "." : "";
+        const std::string fmt = "%." + std::to_string(p) + "La";
+        // 1 + (2^(4p) - 1) 2^-4p + 2^-(4p+1): the tie just at the carry, to even (up)
+        const uint64_t tie = ~0ull << (62 - 4 * p);
+        EXPECT_EQ(format(tt::ext(0x3FFF, ~0ull), fmt.c_str()), "0x1" + point + zeros + "p+1") << p;
+        EXPECT_EQ(format(tt::ext(0x3FFF, tie), fmt.c_str()), "0x1" + point + zeros + "p+1") << p;
+        // the next value below the tie rounds down
+        EXPECT_EQ(format(tt::ext(0x3FFF, tie - 1), fmt.c_str()), "0x1" + point + fs + "p+0") << p;
+        EXPECT_EQ(format(tt::ext(0x7FFE, ~0ull), fmt.c_str()), "0x1" + point + zeros + "p+16384") << p;
+    }
 }
 
 TEST_F(Numtext, HexFormReadsBack) {
