@@ -309,6 +309,111 @@ TEST_F(Numtext, LongestTextsFitIn32Bytes) {
     }
 }
 
+// ---- digits ----
+
+struct DigitsCase {
+    Ext80 v;
+    const char *digits;
+    int32_t exponent, negative, kind;
+    uint64_t payload;
+};
+
+TEST_F(Numtext, DigitsEntryPointGivesEveryKind) {
+    const DigitsCase table[] = {
+        {tt::pos_zero(), "0", 0, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::neg_zero(), "0", 0, 1, NUMTEXT_KIND_FINITE, 0},
+        {tt::one(), "1", 0, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0xBFFF, 0xC000000000000000ull), "15", 0, 1, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x3FEE, 0xA7C5AC471B478423ull), "1", -5, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x403F, 0x8000000000000000ull), "18446744073709551616", 19, 0, NUMTEXT_KIND_FINITE, 0},
+        {kMax, "1189731495357231765", 4932, 0, NUMTEXT_KIND_FINITE, 0},
+        {kMin, "33621031431120935063", -4932, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x0000, 1), "4", -4951, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x8000, 0x8000000000000000ull), "33621031431120935063", -4932, 1, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x4095, 0xCECB8F27F4200F3Aull), "2305843009213693952", 45, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::pos_inf(), "", 0, 0, NUMTEXT_KIND_INFINITY, 0},
+        {tt::neg_inf(), "", 0, 1, NUMTEXT_KIND_INFINITY, 0},
+        {tt::default_nan(), "", 0, 0, NUMTEXT_KIND_QNAN, 0},
+        {tt::indefinite(), "", 0, 1, NUMTEXT_KIND_QNAN, 0},
+        {tt::ext(0xFFFF, 0xFFFFFFFFFFFFFFFFull), "", 0, 1, NUMTEXT_KIND_QNAN, 0x3FFFFFFFFFFFFFFFull},
+        {tt::snan(1), "", 0, 0, NUMTEXT_KIND_SNAN, 1},
+        {tt::snan(0x2A, true), "", 0, 1, NUMTEXT_KIND_SNAN, 0x2A},
+        {tt::ext(0x3FFF, 0), "", 0, 0, NUMTEXT_KIND_UNSUPPORTED, 0},                                       // pseudo-zero
+        {tt::ext(0xFFFF, 0x4000000000000001ull), "", 0, 1, NUMTEXT_KIND_UNSUPPORTED, 0x4000000000000001ull},  // pseudo-NaN
+        {tt::ext(0x7FFF, 0), "", 0, 0, NUMTEXT_KIND_UNSUPPORTED, 0},                                       // pseudo-infinity
+        {tt::ext(0x4000, 0x7FFFFFFFFFFFFFFFull), "", 0, 0, NUMTEXT_KIND_UNSUPPORTED, 0x7FFFFFFFFFFFFFFFull},  // unnormal
+    };
+    for (const DigitsCase &c : table) {
+        NumtextDecimal d;
+        std::memset(&d, 0xA5, sizeof d);
+        ASSERT_EQ(___numtext_ldtod(&c.v, &d), NUMTEXT_OK) << c.v;
+        EXPECT_STREQ(d.digits, c.digits) << c.v;
+        EXPECT_EQ(d.count, static_cast<int32_t>(std::strlen(c.digits))) << c.v;
+        for (size_t i = std::strlen(c.digits); i < sizeof d.digits; ++i) EXPECT_EQ(d.digits[i], 0) << c.v;
+        EXPECT_EQ(d.exponent, c.exponent) << c.v;
+        EXPECT_EQ(d.negative, c.negative) << c.v;
+        EXPECT_EQ(d.kind, c.kind) << c.v;
+        EXPECT_EQ(d.payload, c.payload) << c.v;
+        EXPECT_EQ(d.sign_exponent, tt::se_of(c.v)) << c.v;
+        for (uint8_t r : d.reserved) EXPECT_EQ(r, 0) << c.v;
+    }
+    NumtextDecimal d;
+    std::memset(&d, 0xA5, sizeof d);
+    const Ext80 one = tt::one();
+    EXPECT_EQ(___numtext_ldtod(nullptr, &d), NUMTEXT_BAD_ARGUMENT);
+    EXPECT_EQ(static_cast<unsigned char>(d.digits[0]), 0xA5) << "nothing written";
+    EXPECT_EQ(___numtext_ldtod(&one, nullptr), NUMTEXT_BAD_ARGUMENT);
+}
+
+// The entry point's digits and exponent are those of the shortest text, for
+// every class of value.
+TEST_F(Numtext, DigitsEntryPointAgreesWithTheShortestText) {
+    std::mt19937_64 rng(2027);
+    for (int i = 0; i < 40000; ++i) {
+        const Ext80 v = i % 8 == 7 ? tt::ext(static_cast<uint16_t>(rng()), rng()) : random_value(rng, kClasses[i % 7]);
+        const std::string text = write(v);
+        NumtextDecimal d;
+        ASSERT_EQ(___numtext_ldtod(&v, &d), NUMTEXT_OK);
+        ASSERT_EQ(d.negative, (tt::se_of(v) & 0x8000) ? 1 : 0) << text;
+        ASSERT_EQ(d.sign_exponent, tt::se_of(v));
+        const size_t body = text[0] == '-' ? 1 : 0;
+        if (d.kind != NUMTEXT_KIND_FINITE) {
+            const char *word = d.kind == NUMTEXT_KIND_INFINITY ? "INF"
+                               : d.kind == NUMTEXT_KIND_QNAN   ? "NAN"
+                               : d.kind == NUMTEXT_KIND_SNAN   ? "SNAN"
+                                                               : "UNSUP";
+            ASSERT_EQ(text.compare(d.kind == NUMTEXT_KIND_UNSUPPORTED ? 0 : body, std::strlen(word), word), 0) << text;
+            ASSERT_EQ(d.count, 0) << text;
+            continue;
+        }
+        // The text's significant digits and the exponent of its first one.
+        std::string digits;
+        int point = -1, seen = 0, first = -1;
+        size_t j = body;
+        for (; j < text.size() && (text[j] == '.' || (text[j] >= '0' && text[j] <= '9')); ++j) {
+            if (text[j] == '.') {
+                point = seen;
+                continue;
+            }
+            ++seen;
+            if (digits.empty() && text[j] == '0') continue;
+            if (digits.empty()) first = seen;
+            digits += text[j];
+        }
+        if (point < 0) point = seen;
+        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        const int x = j < text.size() ? std::atoi(text.c_str() + j + 1) : 0;
+        if (digits.empty()) {
+            ASSERT_STREQ(d.digits, "0") << text;
+            ASSERT_EQ(d.exponent, 0) << text;
+        } else {
+            ASSERT_EQ(std::string(d.digits), digits) << text;
+            ASSERT_EQ(d.exponent, point - first + x) << text;
+        }
+        ASSERT_EQ(d.count, static_cast<int32_t>(std::strlen(d.digits))) << text;
+    }
+}
+
 // ---- reading ----
 
 #if NUMTEXT_TEST_REFERENCES
