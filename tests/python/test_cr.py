@@ -13,11 +13,26 @@ import pytest
 import tenreal
 from conftest import CLASS_TABLE, bits, from_bytes, random_bits, random_values, ref
 
-cr = pytest.importorskip("tenreal.cr", reason="this build has no tenreal_cr")
+try:
+    import tenreal.cr as cr
+except ImportError as e:
+    cr, missing = None, e
+
+needs_cr = pytest.mark.skipif(cr is None, reason="this build has no tenreal_cr")
+
+
+def test_the_import_says_whether_the_build_has_the_library():
+    if cr is None:
+        assert "no correctly rounded library" in str(missing)
+        assert "TENREAL_CR_LIBRARY" not in os.environ
+    else:
+        assert "TENREAL_CR_LIBRARY" in os.environ
 
 
 def _lists():
     """The names in the header's TENREAL_CR_UNARY and TENREAL_CR_BINARY."""
+    if cr is None:
+        return {"UNARY": [], "BINARY": []}
     with open(os.environ["TENREAL_CR_HEADER"], encoding="utf-8") as f:
         text = f.read()
     out = {}
@@ -47,6 +62,7 @@ def oracle(name, *args):
     return [o.raw for o in outs], flags
 
 
+@needs_cr
 def test_every_listed_function_is_a_ufunc():
     assert set(cr.__all__) == set(LISTS["UNARY"]) | set(LISTS["BINARY"]) | {"sincos"}
     for name in cr.__all__:
@@ -57,6 +73,7 @@ def test_every_listed_function_is_a_ufunc():
 MODES = [("nearest", 64), ("up", 64), ("down", 53), ("zero", 24)]
 
 
+@needs_cr
 @pytest.mark.parametrize("name", LISTS["UNARY"] + ["sincos"] + LISTS["BINARY"])
 @pytest.mark.parametrize("mode,precision", MODES)
 def test_bits_and_flags_as_the_c_call(name, mode, precision):
