@@ -202,12 +202,17 @@ def precision(bits):
 
 
 # numpy's error handling for the flags of the functions that are not ufuncs
-# (the statistics), in numpy's order and words, at the caller's line.
+# (the statistics), in numpy's order and words, at the caller's line; the
+# codes an errcall gets are numpy's own.
+try:
+    from numpy._core import umath as _umath  # numpy 2
+except ImportError:
+    from numpy.core import umath as _umath
 _NUMPY_ERRORS = (
-    (_tenreal.SW_ZE, "divide", "divide by zero", 1),
-    (_tenreal.SW_OE, "over", "overflow", 2),
-    (_tenreal.SW_UE, "under", "underflow", 4),
-    (_tenreal.SW_IE, "invalid", "invalid value", 8),
+    (_tenreal.SW_ZE, "divide", "divide by zero", _umath.FPE_DIVIDEBYZERO),
+    (_tenreal.SW_OE, "over", "overflow", _umath.FPE_OVERFLOW),
+    (_tenreal.SW_UE, "under", "underflow", _umath.FPE_UNDERFLOW),
+    (_tenreal.SW_IE, "invalid", "invalid value", _umath.FPE_INVALID),
 )
 
 
@@ -393,7 +398,7 @@ def _statistic(code, name, arrays, axis, dtype, out, keepdims, where, ddof=0):
     if masked:
         counts = (_np.ones((m, n), bool) if sel_rows is None else sel_rows).any(axis=1)
         empty = ~counts.reshape(out_shape)
-    outs = out if isinstance(out, tuple) else (out,) * len(values) if out is not None else None
+    outs = out if isinstance(out, tuple) or out is None else (out,)
     if outs is not None:
         if len(outs) != len(values):
             raise ValueError(f"tenreal.{name}: out must be a tuple of {len(values)} arrays")

@@ -195,6 +195,11 @@ def test_axis_errors_are_numpys():
         tenreal.sum(a, axis=0, out=np.zeros(2, LD))
     with pytest.raises(TypeError):
         tenreal.variance(a, ddof=0.5)
+    with pytest.raises(ValueError, match="tuple of 2"):
+        tenreal.maxmin(a, axis=0, out=np.zeros(3, LD))
+    mx, mn = np.zeros(3, LD), np.zeros(3, LD)
+    assert tenreal.maxmin(a + [[1, 2, 3], [0, 5, 1]], axis=0, out=(mx, mn)) == (mx, mn)
+    assert mx.tolist() == [1, 5, 3] and mn.tolist() == [0, 2, 1]
 
 
 def test_sum_mul_broadcasts_with_an_axis():
