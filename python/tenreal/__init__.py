@@ -438,12 +438,12 @@ Runs without the GIL, under the context's rounding and precision.
 
 _SUM_ORDER = """
 The order: the library adds in index order, one element after the other,
-each addition rounded once to the context's precision; its error can grow
-with the count, to about (n - 1) * 2**-64 * sum(|a|) at worst and as
-sqrt(n) * 2**-64 * sum(|a|) typically (10**7 uniform values: some 600 ulp).
+each addition rounded once to the context's precision (u = 2**-64 at 64
+bits), so the error bound grows with the count n: |error| <= (n - 1) * u *
+sum(|a|) to first order (random rounding errors grow more like sqrt(n)).
 Where the library's order is not needed, numpy's pairwise summation on the
-same format is far more accurate for long sums: np.sum(np.asarray(a,
-dtype=np.longdouble)), error about log2(n) * 2**-64 * sum(|a|).
+same format has the bound log2(n) * u * sum(|a|), far smaller for long sums:
+np.sum(np.asarray(a, dtype=np.longdouble)).
 """
 
 
