@@ -388,7 +388,6 @@ def _statistic(code, name, arrays, axis, dtype, out, keepdims, where, ddof=0):
     result = _tenreal._stat(code, rows(arrays[0]), rows(arrays[1]) if len(arrays) > 1 else None,
                             sel_rows, ddof)
     values, raised_flags = result[:-1], result[-1]
-    _report(raised_flags, name, stacklevel=4)
 
     out_shape = tuple(1 if i in reduced else shape[i] for i in range(ndim)) if keepdims else outer
     values = [v.reshape(out_shape) for v in values]
@@ -409,6 +408,8 @@ def _statistic(code, name, arrays, axis, dtype, out, keepdims, where, ddof=0):
         values = list(outs)
     elif not out_shape:
         values = [v[()] for v in values]
+    # as numpy's ufuncs: out holds the results when an error is raised
+    _report(raised_flags, name, stacklevel=4)
     if masked:
         if out_shape:
             values = [_np.ma.MaskedArray(v, mask=empty) for v in values]

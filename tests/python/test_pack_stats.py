@@ -255,6 +255,11 @@ def test_warnings_point_at_the_callers_line():
     with np.errstate(over="call", call=lambda *args: calls.append(args)):
         tenreal.sum_square(x)
     assert calls == [("overflow", 2)]
+    # raised, as numpy's ufuncs do, after out holds the result
+    out = np.zeros((), LD)
+    with np.errstate(over="raise"), pytest.raises(FloatingPointError):
+        tenreal.sum_square(x, out=out)
+    assert np.isposinf(out)
 
 
 def test_sum_order_is_documented():
