@@ -16,7 +16,11 @@ Floating-point state:
     64 bits elsewhere;
   * invalid, divide, overflow and underflow reach numpy's own error
     handling (np.errstate, np.seterr); raised() shows every flag the calls
-    in a block raised; flags() reads the unit's sticky flags.
+    in a block raised; flags() reads the unit's sticky flags;
+  * tenreal's loops mask every exception while they run; where the unit's
+    word leaves one unmasked, numpy's own x87 work outside them (its
+    longdouble arithmetic, the casts of a ufunc's inputs and outputs to
+    other dtypes) traps as it would without tenreal.
 
 Text: to_text() and from_text() convert through the companion library
 numtext (shortest round-trip text; correctly rounded reading, independent
