@@ -80,7 +80,6 @@ def thread_figures(n, repeat):
         t.join()
         return count[0] / elapsed
 
-    idle = statistics.median(counting(lambda: time.sleep(0.1)) for _ in range(3))
     print(f"{'call':<10} {'4 serial ms':>12} {'4 threads ms':>13} {'speed-up':>9} "
           f"{'other thread':>13}")
     # four threads kept for the whole run, as a pool keeps them
@@ -89,7 +88,7 @@ def thread_figures(n, repeat):
         call()
         for f in [pool.submit(call) for _ in range(8)]:
             f.result()
-        serial, threaded, rates = [], [], []
+        serial, threaded, rates, idle = [], [], [], []
         for _ in range(repeat):
             t0 = time.perf_counter()
             for _ in range(4):
@@ -100,9 +99,10 @@ def thread_figures(n, repeat):
                 f.result()
             threaded.append(time.perf_counter() - t0)
             rates.append(counting(lambda: [call() for _ in range(4)]))
+            idle.append(counting(lambda: time.sleep(serial[-1])))
         s_ms, t_ms = statistics.median(serial) * 1e3, statistics.median(threaded) * 1e3
         print(f"{name:<10} {s_ms:>12.1f} {t_ms:>13.1f} {s_ms / t_ms:>8.2f}x "
-              f"{statistics.median(rates) / idle:>12.0%}")
+              f"{statistics.median(rates) / statistics.median(idle):>12.0%}")
 
 
 def main():
