@@ -1012,6 +1012,100 @@ inline detail::common<A, B> midpoint(const A &a, const B &b) noexcept {
 }  // namespace tenreal
 
 #include "tenreal/detail/fma.hpp"
+
+namespace tenreal {
+
+// ------------------------------------------------------------------------
+// Each name above also as a plain function of ext80 and of reg80, which
+// overload resolution prefers to a template of the same name: so that a
+// library's own templates (Boost.Math's expm1(T), isnan(T), ...) called
+// without qualification beside these do not make the call ambiguous.
+// Mixed operands go to the templates above.
+// ------------------------------------------------------------------------
+
+#define TENREAL_CMATH_FOR(T)                                                                             \
+    inline T fabs(const T &x) noexcept { return fabs<T>(x); }                                            \
+    inline T abs(const T &x) noexcept { return fabs<T>(x); }                                             \
+    inline T sqrt(const T &x) noexcept { return sqrt<T>(x); }                                            \
+    inline T cbrt(const T &x) noexcept { return cbrt<T>(x); }                                            \
+    inline T exp(const T &x) noexcept { return exp<T>(x); }                                              \
+    inline T exp2(const T &x) noexcept { return exp2<T>(x); }                                            \
+    inline T exp10(const T &x) noexcept { return exp10<T>(x); }                                          \
+    inline T expm1(const T &x) noexcept { return expm1<T>(x); }                                          \
+    inline T log(const T &x) noexcept { return log<T>(x); }                                              \
+    inline T log10(const T &x) noexcept { return log10<T>(x); }                                          \
+    inline T log2(const T &x) noexcept { return log2<T>(x); }                                            \
+    inline T log1p(const T &x) noexcept { return log1p<T>(x); }                                          \
+    inline T logb(const T &x) noexcept { return logb<T>(x); }                                            \
+    inline T sin(const T &x) noexcept { return sin<T>(x); }                                              \
+    inline T cos(const T &x) noexcept { return cos<T>(x); }                                              \
+    inline T tan(const T &x) noexcept { return tan<T>(x); }                                              \
+    inline T asin(const T &x) noexcept { return asin<T>(x); }                                            \
+    inline T acos(const T &x) noexcept { return acos<T>(x); }                                            \
+    inline T atan(const T &x) noexcept { return atan<T>(x); }                                            \
+    inline T sinh(const T &x) noexcept { return sinh<T>(x); }                                            \
+    inline T cosh(const T &x) noexcept { return cosh<T>(x); }                                            \
+    inline T tanh(const T &x) noexcept { return tanh<T>(x); }                                            \
+    inline T asinh(const T &x) noexcept { return asinh<T>(x); }                                          \
+    inline T acosh(const T &x) noexcept { return acosh<T>(x); }                                          \
+    inline T atanh(const T &x) noexcept { return atanh<T>(x); }                                          \
+    inline T erf(const T &x) noexcept { return erf<T>(x); }                                              \
+    inline T erfc(const T &x) noexcept { return erfc<T>(x); }                                            \
+    inline T tgamma(const T &x) noexcept { return tgamma<T>(x); }                                        \
+    inline T lgamma(const T &x) noexcept { return lgamma<T>(x); }                                        \
+    inline T floor(const T &x) noexcept { return floor<T>(x); }                                          \
+    inline T ceil(const T &x) noexcept { return ceil<T>(x); }                                            \
+    inline T trunc(const T &x) noexcept { return trunc<T>(x); }                                          \
+    inline T round(const T &x) noexcept { return round<T>(x); }                                          \
+    inline T rint(const T &x) noexcept { return rint<T>(x); }                                            \
+    inline T nearbyint(const T &x) noexcept { return nearbyint<T>(x); }                                  \
+    inline long lrint(const T &x) noexcept { return lrint<T>(x); }                                       \
+    inline long long llrint(const T &x) noexcept { return llrint<T>(x); }                                \
+    inline long lround(const T &x) noexcept { return lround<T>(x); }                                     \
+    inline long long llround(const T &x) noexcept { return llround<T>(x); }                              \
+    inline int ilogb(const T &x) noexcept { return ilogb<T>(x); }                                        \
+    inline T ldexp(const T &x, int n) noexcept { return ldexp<T>(x, n); }                                \
+    inline T scalbn(const T &x, int n) noexcept { return scalbn<T>(x, n); }                              \
+    inline T scalbln(const T &x, long n) noexcept { return scalbln<T>(x, n); }                           \
+    inline T frexp(const T &x, int *e) noexcept { return frexp<T>(x, e); }                               \
+    inline T modf(const T &x, T *ip) noexcept { return modf<T>(x, ip); }                                 \
+    inline T nexttoward(const T &x, long double y) noexcept { return nexttoward<T>(x, y); }              \
+    inline bool signbit(const T &x) noexcept { return signbit<T>(x); }                                   \
+    inline bool isnan(const T &x) noexcept { return isnan<T>(x); }                                       \
+    inline bool isinf(const T &x) noexcept { return isinf<T>(x); }                                       \
+    inline bool isfinite(const T &x) noexcept { return isfinite<T>(x); }                                 \
+    inline bool isnormal(const T &x) noexcept { return isnormal<T>(x); }                                 \
+    inline int fpclassify(const T &x) noexcept { return fpclassify<T>(x); }                              \
+    inline T pow(const T &x, const T &y) noexcept { return pow<T, T>(x, y); }                            \
+    inline T atan2(const T &y, const T &x) noexcept { return atan2<T, T>(y, x); }                        \
+    inline T hypot(const T &x, const T &y) noexcept { return hypot<T, T>(x, y); }                        \
+    inline T hypot(const T &x, const T &y, const T &z) noexcept { return hypot<T, T, T>(x, y, z); }      \
+    inline T fmod(const T &x, const T &y) noexcept { return fmod<T, T>(x, y); }                          \
+    inline T remainder(const T &x, const T &y) noexcept { return remainder<T, T>(x, y); }                \
+    inline T remquo(const T &x, const T &y, int *q) noexcept { return remquo<T, T>(x, y, q); }           \
+    inline T log(const T &x, const T &base) noexcept { return log<T, T>(x, base); }                      \
+    inline T nextafter(const T &x, const T &y) noexcept { return nextafter<T, T>(x, y); }                \
+    inline T copysign(const T &x, const T &y) noexcept { return copysign<T, T>(x, y); }                  \
+    inline T fmax(const T &x, const T &y) noexcept { return fmax<T, T>(x, y); }                          \
+    inline T fmin(const T &x, const T &y) noexcept { return fmin<T, T>(x, y); }                          \
+    inline T fdim(const T &x, const T &y) noexcept { return fdim<T, T>(x, y); }                          \
+    inline T fma(const T &x, const T &y, const T &z) noexcept { return fma<T, T, T>(x, y, z); }          \
+    inline T lerp(const T &a, const T &b, const T &t) noexcept { return lerp<T, T, T>(a, b, t); }        \
+    inline T midpoint(const T &a, const T &b) noexcept { return midpoint<T, T>(a, b); }                  \
+    inline bool isgreater(const T &x, const T &y) noexcept { return isgreater<T, T>(x, y); }             \
+    inline bool isgreaterequal(const T &x, const T &y) noexcept { return isgreaterequal<T, T>(x, y); }   \
+    inline bool isless(const T &x, const T &y) noexcept { return isless<T, T>(x, y); }                   \
+    inline bool islessequal(const T &x, const T &y) noexcept { return islessequal<T, T>(x, y); }         \
+    inline bool islessgreater(const T &x, const T &y) noexcept { return islessgreater<T, T>(x, y); }     \
+    inline bool isunordered(const T &x, const T &y) noexcept { return isunordered<T, T>(x, y); }
+TENREAL_CMATH_FOR(ext80)
+#if TENREAL_LONG_DOUBLE_IS_X87
+TENREAL_CMATH_FOR(reg80)
+#endif
+#undef TENREAL_CMATH_FOR
+
+}  // namespace tenreal
+
 #include "tenreal/toolkit.hpp"
 
 #endif  // TENREAL_CMATH_HPP

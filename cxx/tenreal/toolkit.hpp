@@ -115,6 +115,29 @@ inline T dist_f_d(int df1, int df2, const T &f) noexcept {
     return T::from_bits(r);
 }
 
+// The same as plain functions of each type (see cmath.hpp).
+#define TENREAL_TOOLKIT_FOR(T)                                                                          \
+    inline T jn(int n, const T &x) noexcept { return jn<T>(n, x); }                                     \
+    inline T yn(int n, const T &x) noexcept { return yn<T>(n, x); }                                     \
+    inline T factorial(const T &n) noexcept { return factorial<T>(n); }                                 \
+    inline T permutation(const T &n, const T &r) noexcept { return permutation<T>(n, r); }              \
+    inline T combination(const T &n, const T &r) noexcept { return combination<T>(n, r); }              \
+    inline T gcd(const T &a, const T &b) noexcept { return gcd<T>(a, b); }                              \
+    inline T lcm(const T &a, const T &b) noexcept { return lcm<T>(a, b); }                              \
+    inline T dist_normal_u(const T &z) noexcept { return dist_normal_u<T>(z); }                         \
+    inline T dist_normal_d(const T &z) noexcept { return dist_normal_d<T>(z); }                         \
+    inline T dist_t_u(int df, const T &x) noexcept { return dist_t_u<T>(df, x); }                       \
+    inline T dist_t_d(int df, const T &x) noexcept { return dist_t_d<T>(df, x); }                       \
+    inline T dist_chi_u(int df, const T &x) noexcept { return dist_chi_u<T>(df, x); }                   \
+    inline T dist_chi_d(int df, const T &x) noexcept { return dist_chi_d<T>(df, x); }                   \
+    inline T dist_f_u(int df1, int df2, const T &f) noexcept { return dist_f_u<T>(df1, df2, f); }       \
+    inline T dist_f_d(int df1, int df2, const T &f) noexcept { return dist_f_d<T>(df1, df2, f); }
+TENREAL_TOOLKIT_FOR(ext80)
+#if TENREAL_LONG_DOUBLE_IS_X87
+TENREAL_TOOLKIT_FOR(reg80)
+#endif
+#undef TENREAL_TOOLKIT_FOR
+
 // Array statistics over a span: tenreal_sum, _sum_square, _sum_mul (the
 // shorter span's length), _mean_a, _mean_g, _variance.  An empty span (the
 // C functions then write nothing) gives +0 for the sums and, for the means
