@@ -62,12 +62,12 @@ struct NumTraits<tenreal::ext80> : tenreal::detail::eigen_traits<tenreal::ext80>
 #if TENREAL_LONG_DOUBLE_IS_X87
 template <>
 struct NumTraits<tenreal::reg80> : tenreal::detail::eigen_traits<tenreal::reg80> {};
-template <>
-struct ScalarBinaryOpTraits<tenreal::ext80, tenreal::reg80> {
+template <class Op>
+struct ScalarBinaryOpTraits<tenreal::ext80, tenreal::reg80, Op> {
     using ReturnType = tenreal::reg80;
 };
-template <>
-struct ScalarBinaryOpTraits<tenreal::reg80, tenreal::ext80> {
+template <class Op>
+struct ScalarBinaryOpTraits<tenreal::reg80, tenreal::ext80, Op> {
     using ReturnType = tenreal::reg80;
 };
 #endif
