@@ -31,7 +31,7 @@ static_assert(!std::is_convertible_v<ext80, long double> && !std::is_convertible
 static_assert(std::is_constructible_v<long double, ext80> && std::is_constructible_v<int, ext80> &&
               std::is_constructible_v<float, reg80> && std::is_constructible_v<bool, ext80>);
 #if defined(__SIZEOF_INT128__)
-static_assert(std::is_convertible_v<__int128, ext80> && std::is_convertible_v<unsigned __int128, reg80> &&
+static_assert(std::is_convertible_v<__int128, ext80> && std::is_convertible_v<unsigned __int128, ext80> &&
               std::is_constructible_v<unsigned __int128, ext80>);
 #endif
 
@@ -84,17 +84,32 @@ std::string hex_of(long double v) {
 }
 
 struct Result {
-    unsigned __int128 value = 0;
+    uint64_t high = 0, low = 0;  // the integer's bits, zero-extended
     uint16_t flags = 0;
     bool operator==(const Result &) const = default;
 };
+
+template <class V>
+void split(V v, Result &r) {
+    if constexpr (sizeof(V) == 16) {
+#if defined(__SIZEOF_INT128__)
+        r.high = static_cast<uint64_t>(static_cast<unsigned __int128>(v) >> 64);
+        r.low = static_cast<uint64_t>(v);
+#endif
+    } else if constexpr (std::is_same_v<V, bool>) {
+        r.low = v ? 1 : 0;
+    } else {
+        r.low = static_cast<uint64_t>(static_cast<std::make_unsigned_t<V>>(v));
+    }
+}
 
 template <class F>
 Result measure(uint16_t cw, F f) {
     tt::fpu_load_control(cw);
     tt::fpu_clear();
     Result r;
-    r.value = static_cast<unsigned __int128>(f());
+    const auto v = f();
+    split(v, r);
     r.flags = tt::fpu_flags();
     tt::fpu_clear();
     return r;
@@ -102,8 +117,8 @@ Result measure(uint16_t cw, F f) {
 
 std::string show(const Result &r) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%016llx%016llx flags %02x", static_cast<unsigned long long>(r.value >> 64),
-                  static_cast<unsigned long long>(r.value), r.flags);
+    std::snprintf(buf, sizeof buf, "%016llx%016llx flags %02x", static_cast<unsigned long long>(r.high),
+                  static_cast<unsigned long long>(r.low), r.flags);
     return buf;
 }
 
@@ -129,12 +144,14 @@ void check_target(const char *name) {
             if constexpr (std::is_same_v<I, unsigned long long> || std::is_same_v<I, unsigned long>) {
 #if !defined(__clang__)
                 // documented: a NaN gives 0 (tenreal_touint64), GCC's own 2^63
-                if (sizeof(I) == 8 && is_nan(x)) want.value = 0;
+                if (sizeof(I) == 8 && is_nan(x)) want.low = 0;
 #endif
             }
             if constexpr (sizeof(I) == 16) {
-                ASSERT_EQ(from_ext80.value, want.value) << name << " of " << hex_of(x) << " rc " << std::hex << rc;
-                ASSERT_EQ(from_reg80.value, want.value) << name << " of " << hex_of(x) << " rc " << std::hex << rc;
+                ASSERT_EQ(from_ext80.high, want.high) << name << " of " << hex_of(x) << " rc " << std::hex << rc;
+                ASSERT_EQ(from_ext80.low, want.low) << name << " of " << hex_of(x) << " rc " << std::hex << rc;
+                ASSERT_EQ(from_reg80.high, want.high) << name << " of " << hex_of(x) << " rc " << std::hex << rc;
+                ASSERT_EQ(from_reg80.low, want.low) << name << " of " << hex_of(x) << " rc " << std::hex << rc;
             } else {
                 ASSERT_EQ(from_ext80, want) << name << " of " << hex_of(x) << " under rc " << std::hex << rc << ": ours "
                                             << show(from_ext80) << ", long double " << show(want);
@@ -158,8 +175,10 @@ TEST_F(CxxConversions, ToEveryIntegerTypeAsLongDoubleConverts) {
     check_target<long long>("long long");
     check_target<unsigned long long>("unsigned long long");
     check_target<char16_t>("char16_t");
+#if defined(__SIZEOF_INT128__)
     check_target<__int128>("__int128");
     check_target<unsigned __int128>("unsigned __int128");
+#endif
 }
 
 TEST_F(CxxConversions, ToBoolAsLongDoubleConverts) {
@@ -174,6 +193,7 @@ TEST_F(CxxConversions, ToBoolAsLongDoubleConverts) {
     }
 }
 
+#if defined(__SIZEOF_INT128__)
 // The integer rounded once to p bits in direction rc (MPFR).
 template <class I>
 Ext80 rounded(I v, int p, uint16_t rc, bool *inexact = nullptr) {
@@ -193,6 +213,7 @@ Ext80 rounded(I v, int p, uint16_t rc, bool *inexact = nullptr) {
     if (inexact) *inexact = ternary != 0;
     return tt::ext_of(r);
 }
+#endif
 
 // An integer loaded exactly (the 128-bit ones rounded once under the
 // caller's precision and rounding control), as long double's conversion
@@ -219,12 +240,15 @@ void check_source(const std::vector<I> &values, const char *name) {
                 const uint16_t g_flags = tt::fpu_flags();
                 Ext80 want = tt::from_ld(own);
                 uint16_t want_flags = own_flags;
-                if (sizeof(I) == 16) {
+#if defined(__SIZEOF_INT128__)
+                if constexpr (sizeof(I) == 16) {
                     const int p = pc == TENREAL_CW_PC_64 ? 64 : pc == TENREAL_CW_PC_53 ? 53 : 24;
                     bool inexact = false;
                     want = rounded(v, p, rc, &inexact);
                     want_flags = inexact ? TENREAL_SW_PE : 0;
-                } else if (pc != TENREAL_CW_PC_64) {
+                } else
+#endif
+                if (pc != TENREAL_CW_PC_64) {
                     tt::fpu_load_control(TENREAL_CW_MASKED);
                     want = tt::from_ld(static_cast<long double>(opaque(v)));  // exact at 64 bits
                     want_flags = 0;
@@ -246,6 +270,7 @@ TEST_F(CxxConversions, FromEveryIntegerTypeAsLongDoubleConverts) {
     check_source<unsigned>({0u, UINT32_MAX, 0x80000001u}, "unsigned");
     check_source<long long>({INT64_MIN, -1, INT64_MAX, (1ll << 53) + 1}, "long long");
     check_source<unsigned long long>({0, UINT64_MAX, (1ull << 63) + 1, (1ull << 63) - 1}, "unsigned long long");
+#if defined(__SIZEOF_INT128__)
     using u128 = unsigned __int128;
     const u128 one = 1;
     check_source<u128>({0, (one << 100) + 1, ~u128{0}, (one << 64) - 1, one << 64,
@@ -254,6 +279,7 @@ TEST_F(CxxConversions, FromEveryIntegerTypeAsLongDoubleConverts) {
     check_source<__int128>({0, -1, -static_cast<__int128>((one << 100) + 1), static_cast<__int128>(one << 127),
                             static_cast<__int128>((one << 127) - 1), -static_cast<__int128>((one << 64) + 3)},
                            "__int128");
+#endif
 }
 
 // double and long double: the bits as long double's conversion leaves them;
@@ -327,8 +353,10 @@ TEST_F(CxxConversions, MixedArithmeticWithLongDoubleAndCasts) {
     EXPECT_EQ((a * 1.5L).bits(), tt::from_ld(2.25L));
     EXPECT_TRUE(a < 1.75L);
     EXPECT_EQ(ext80(true).bits(), tt::one());
+#if defined(__SIZEOF_INT128__)
     const unsigned __int128 big = (static_cast<unsigned __int128>(1) << 100) + 1;
     EXPECT_EQ(ext80(big).bits(), tt::from_ld(0x1p100L));
+#endif
     EXPECT_EQ(static_cast<int>(ext80(2.7)), 2);
     EXPECT_EQ(static_cast<int>(ext80(-2.7)), -2);
     EXPECT_EQ(static_cast<unsigned>(ext80(2.7)), 2u);
