@@ -596,12 +596,18 @@ public:
     }
 
     explicit constexpr operator long double() const noexcept { return v_; }
-    // As for ext80: tenreal_todouble's FST to a double (then a wait), and
-    // float through it.
+    // As for ext80: what tenreal_todouble does.  On x86-64 its FST to a
+    // double and a wait; on 32-bit x86 it returns the value unrounded on the
+    // unit's stack, for the caller's own conversion to narrow, so that is
+    // the conversion here.  float through double.
     explicit operator double() const noexcept {
+#if defined(__i386__)
+        return static_cast<double>(v_);
+#else
         double d;
         asm("fstl %0\n\tfwait" : "=m"(d) : "t"(v_), "m"(detail::fpu_state));
         return d;
+#endif
     }
     explicit operator float() const noexcept { return static_cast<float>(static_cast<double>(*this)); }
     template <detail::integer I>

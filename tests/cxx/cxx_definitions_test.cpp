@@ -79,7 +79,9 @@ TEST_F(CxxDefinitions, RoundingToIntegers) {
                 EXPECT_EQ(round(reg80(x)).bits(), want) << x.bits();
                 if (isfinite(x) && fabs(x) < ext80(9e18)) {
                     EXPECT_EQ(llround(x), mpfr_get_sj(r, MPFR_RNDN)) << x.bits();
-                    EXPECT_EQ(lround(x), static_cast<long>(mpfr_get_sj(r, MPFR_RNDN))) << x.bits();
+                    if (sizeof(long) == 8 || fabs(x) < ext80(2e9)) {
+                        EXPECT_EQ(lround(x), static_cast<long>(mpfr_get_sj(r, MPFR_RNDN))) << x.bits();
+                    }
                 }
             } else if (isinf(x)) {
                 EXPECT_EQ(round(x).bits(), x.bits());
@@ -124,6 +126,15 @@ TEST_F(CxxDefinitions, MinMaxAndPositiveDifferenceAsTheCLibrary) {
         for (const ext80 &y : vs) {
             tt::fpu_load_control(TENREAL_CW_MASKED);
             const long double lx = static_cast<long double>(x), ly = static_cast<long double>(y);
+            // a signalling NaN: C23's answer, a quiet NaN (glibc's; MinGW's
+            // library treats it as a quiet one)
+            const bool signalling = (isnan(x) && !(x.significand() & 0x4000000000000000ull)) ||
+                                    (isnan(y) && !(y.significand() & 0x4000000000000000ull));
+            if (signalling) {
+                EXPECT_TRUE(isnan(fmax(x, y)) && isnan(fmin(x, y)));
+                EXPECT_TRUE((fmax(x, y).significand() & 0x4000000000000000ull) != 0) << "quieted";
+                continue;
+            }
             // zeros of opposite signs compare equal: C leaves the choice open
             // (glibc and MinGW choose differently); here it is x
             if (x == ext80(0) && y == ext80(0) && signbit(x) != signbit(y)) {
@@ -133,7 +144,10 @@ TEST_F(CxxDefinitions, MinMaxAndPositiveDifferenceAsTheCLibrary) {
             }
             EXPECT_TRUE(same(fmax(x, y), std::fmax(lx, ly))) << x.bits() << " " << y.bits();
             EXPECT_TRUE(same(fmin(x, y), std::fmin(lx, ly))) << x.bits() << " " << y.bits();
-            EXPECT_TRUE(same(fdim(x, y), std::fdim(lx, ly))) << x.bits() << " " << y.bits();
+            // fdim as C defines it: x - y where x > y, else +0 (a NaN gives a
+            // NaN; MinGW's library gives inf - inf for equal infinities)
+            const long double dim = (lx != lx || ly != ly) ? lx + ly : lx > ly ? lx - ly : 0.0L;
+            EXPECT_TRUE(same(fdim(x, y), dim)) << x.bits() << " " << y.bits();
             EXPECT_TRUE(same(fmax(reg80(x), y), std::fmax(lx, ly)));
         }
     // quiet: a quiet NaN beside a number raises nothing

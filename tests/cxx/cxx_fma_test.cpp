@@ -249,9 +249,14 @@ Triple random_triple(std::mt19937_64 &gen, int kind) {
 // (and below the 53rd and 24th) are those of the product's low half.
 Triple boundary_triple(std::mt19937_64 &gen) {
     const uint64_t a = gen() | 0x8000000000000000ull, b = gen() | 0x8000000000000000ull;
-    const unsigned __int128 prod = static_cast<unsigned __int128>(a) * b;
-    const int top = (prod >> 127) ? 127 : 126;
-    const uint64_t high = static_cast<uint64_t>(prod >> (top - 63));
+    // the 128-bit product, high and low words (by 32-bit halves)
+    const uint64_t a1 = a >> 32, a0 = a & 0xFFFFFFFFu, b1 = b >> 32, b0 = b & 0xFFFFFFFFu;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    const uint64_t prod_high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+    const uint64_t prod_low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+    const int top = (prod_high >> 63) ? 127 : 126;
+    const uint64_t high = top == 127 ? prod_high : (prod_high << 1) | (prod_low >> 63);
     const uint64_t keep = gen() % 5;                  // units of the high part left over
     const uint64_t zsig = high - keep;                // z = -(high - keep) at the product's scale
     const int ex = 16383, ey = 16383 + static_cast<int>(gen() % 7) - 3;

@@ -109,7 +109,10 @@ Outcome run(uint16_t cw, const Fn &f) {
         if (o.trapped) o.causes = trap.causes;
         else o.flags = tt::fpu_flags();
     }
-    if (!o.trapped) {
+    // the result, unless an unmasked exception is pending (32-bit x86
+    // narrows a returned double in the caller, after the call, where no
+    // wait follows): then the destination is left as it was, undefined
+    if (!o.trapped && !(o.flags & ~cw & TENREAL_CW_MASKS)) {
         o.se = sink_se;
         o.sig = sink_sig;
     }
