@@ -15,10 +15,15 @@
  *  - tenreal::reg80 is the type to compute with.  It holds its value the
  *    way the compiler holds a long double (16 bytes on x86-64, 12 on
  *    32-bit x86), so that values stay in the unit's registers between
- *    operations, and each arithmetic operator is the x87 instruction that
- *    the C function executes (FADD, FSUB, FMUL, FDIV, FSQRT, FCHS, FABS,
- *    FCOMI, FUCOMI) on those registers; everything else stores the value
- *    into 10 bytes and calls the C function.  Generic code instantiated on
+ *    operations, and each operator is the x87 operation of its C function
+ *    on those registers: the same FADD, FSUB, FMUL, FDIV, FSQRT (and FILD,
+ *    FLD of a double) on the same operands, in the register forms that
+ *    leave the values where the compiler keeps them; the comparisons
+ *    FCOMI and FUCOMI, which compare and raise as the C functions' FCOMPP
+ *    and FUCOMPP do; FCHS and FABS for the sign operations, which change
+ *    the sign bit of any encoding as the C functions do in memory.
+ *    Everything else stores the value into 10 bytes and calls the C
+ *    function.  Generic code instantiated on
  *    reg80 runs at about the speed of long double (bench/cxx_bench) where
  *    ext80 pays for a call and a memory round trip per operation.  Only
  *    where long double is the x87 format (GCC and Clang on x86 and x86-64,
