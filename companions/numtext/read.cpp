@@ -40,15 +40,15 @@ int64_t exponent_digits(const char *&p) {
 }
 
 // An optional exponent at p ('e' or 'p' and its upper case, a sign, at
-// least one digit): added to *exponent, times scale, and p moved past it.
-// Without a digit nothing is consumed.
-void optional_exponent(const char *&p, char letter, int64_t scale, int64_t *exponent) {
+// least one digit): added to *exponent, and p moved past it.  Without a
+// digit nothing is consumed.
+[[gnu::always_inline]] inline void optional_exponent(const char *&p, char letter, int64_t *exponent) {
     if (lower(*p) != letter) return;
     const char *r = p + 1;
     bool neg = false;
     if (*r == '+' || *r == '-') neg = *r++ == '-';
     if (digit_value(*r) > 9) return;
-    const int64_t x = exponent_digits(r) * scale;
+    const int64_t x = exponent_digits(r);
     *exponent += neg ? -x : x;
     p = r;
 }
@@ -80,7 +80,7 @@ int32_t read_hex(const char *&p, bool neg, void *dst) {
             if (!seen_point) bexp += 4;
         }
     }
-    optional_exponent(p, 'p', 1, &bexp);
+    optional_exponent(p, 'p', &bexp);
     const uint16_t sign = neg ? 0x8000 : 0;
     if (kept == 0) {
         store_bits(dst, sign, 0);
@@ -142,17 +142,19 @@ bool is_nchar(char c) {
 
 }  // namespace
 
-const char *scan_decimal(const char *p, DecimalText *d) {
-    // The first 19 significant digits in head, the next 19 in next, and
-    // the others (up to kMaxDigits) only counted; zeros before the first
-    // significant digit only move the point.
+namespace {
+
+// The scanner: the first 19 significant digits in head, the next 19 in
+// next, and the others (up to kMaxDigits) only counted; zeros before the
+// first significant digit only move the point.
+[[gnu::always_inline]] inline const char *scan(const char *p, DecimalText *d) {
     const char *s = p;
     const char *first = nullptr;
     uint64_t head = 0, next = 0;
     int n = 0;
     bool tail = false, beyond = false;
     int64_t exp10 = 0;
-    auto take = [&](bool fraction) {
+    auto take = [&](bool fraction) __attribute__((always_inline)) {
         if (n == 0) first = s;
         const int before = n;
         unsigned v;
@@ -182,7 +184,7 @@ const char *scan_decimal(const char *p, DecimalText *d) {
         any = any || s != f;
     }
     if (!any) return nullptr;
-    optional_exponent(s, 'e', 1, &exp10);
+    optional_exponent(s, 'e', &exp10);
     d->first = n ? first : nullptr;
     d->kept = n;
     d->tail = tail;
@@ -193,6 +195,10 @@ const char *scan_decimal(const char *p, DecimalText *d) {
     return s;
 }
 
+}  // namespace
+
+const char *scan_decimal(const char *p, DecimalText *d) { return scan(p, d); }
+
 int32_t read_text(const char *text, char **end, void *dst) {
     const char *p = text;
     while (is_space(*p)) ++p;
@@ -201,7 +207,19 @@ int32_t read_text(const char *text, char **end, void *dst) {
     const uint16_t sign = neg ? 0x8000 : 0;
     int32_t rc = NUMTEXT_OK;
 
-    if (starts_with_ci(p, "inf")) {
+    if (p[0] == '0' && lower(p[1]) == 'x' && (hex_value(p[2]) >= 0 || (p[2] == '.' && hex_value(p[3]) >= 0))) {
+        p += 2;
+        rc = read_hex(p, neg, dst);
+    } else if (digit_value(*p) <= 9 || *p == '.') {
+        DecimalText d;
+        const char *after = scan(p, &d);
+        if (!after) {
+            if (end) *end = const_cast<char *>(text);
+            return NUMTEXT_NO_NUMBER;
+        }
+        p = after;
+        if (!read_fast(d, neg, dst, &rc)) rc = read_exact(d, neg, dst);
+    } else if (starts_with_ci(p, "inf")) {
         p += starts_with_ci(p, "infinity") ? 8 : 3;
         store_bits(dst, sign | 0x7FFF, kTop);
     } else if (starts_with_ci(p, "nan") || starts_with_ci(p, "snan")) {
@@ -224,19 +242,9 @@ int32_t read_text(const char *text, char **end, void *dst) {
             sig |= 1ull << 62;
         }
         store_bits(dst, sign | 0x7FFF, sig);
-    } else if (p[0] == '0' && lower(p[1]) == 'x' &&
-               (hex_value(p[2]) >= 0 || (p[2] == '.' && hex_value(p[3]) >= 0))) {
-        p += 2;
-        rc = read_hex(p, neg, dst);
     } else {
-        DecimalText d;
-        const char *after = scan_decimal(p, &d);
-        if (!after) {
-            if (end) *end = const_cast<char *>(text);
-            return NUMTEXT_NO_NUMBER;
-        }
-        p = after;
-        if (!read_fast(d, neg, dst, &rc)) rc = read_exact(d, neg, dst);
+        if (end) *end = const_cast<char *>(text);
+        return NUMTEXT_NO_NUMBER;
     }
     if (end) *end = const_cast<char *>(p);
     return rc;
