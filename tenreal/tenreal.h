@@ -81,6 +81,18 @@ struct tenreal_ext80_align_probe {
 TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
                       "Ext80 has no alignment requirement");
 
+/* Fields of an Ext80's sign and exponent word (bytes 8-9). */
+#define TENREAL_SIGN_BIT 0x8000u      /* the sign */
+#define TENREAL_EXPONENT_MASK 0x7FFFu /* the biased exponent; all ones: infinities and NaNs */
+#define TENREAL_EXPONENT_BIAS 16383
+
+/* The library's default NaN, positive, quiet, payload 0, which the explicit
+ * domain tests store; the x87 indefinite, which the unit delivers for a
+ * masked invalid operation, is the same with the sign set. */
+#define TENREAL_DEFAULT_NAN_SIGN_EXPONENT 0x7FFFu
+#define TENREAL_DEFAULT_NAN_SIGNIFICAND 0xC000000000000000ull
+#define TENREAL_INDEFINITE_SIGN_EXPONENT 0xFFFFu
+
 /* ------------------------------------------------------------------------
  * Control word, status word and examine codes
  * ------------------------------------------------------------------------ */
@@ -103,6 +115,9 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
 #define TENREAL_CW_RC_UP 0x0800u /* toward +infinity */
 #define TENREAL_CW_RC_ZERO 0x0C00u /* toward zero */
 #define TENREAL_CW_IC 0x1000u /* infinity control (no effect) */
+#define TENREAL_CW_FIELDS 0x1F3Fu /* all the fields above: what the unit keeps of a loaded word */
+#define TENREAL_CW_READS_AS_ONE 0x0040u /* reserved bit 6, which the unit reports as 1: a stored
+                                           word is (loaded & TENREAL_CW_FIELDS) | 0x0040 */
 
 /* Control words used throughout the system. */
 #define TENREAL_CW_DEFAULT 0x037Fu   /* after tenreal_reset */
@@ -1124,6 +1139,25 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
 /* Library version word: major in the upper 16 bits, minor in the lower. */
 #define TENREAL_VERSION_WORD 0x00010000
 
+/* Results of the three conversions: the companion's own (numtext.h names
+ * them NUMTEXT_*), passed on unchanged, and the bridge's one. */
+#define TENREAL_NUMTEXT_MISSING (-1)     /* the companion cannot be loaded; nothing written */
+#define TENREAL_NUMTEXT_OK 0
+#define TENREAL_NUMTEXT_NO_NUMBER 1      /* strtold: no number at the start of the text */
+#define TENREAL_NUMTEXT_OVERFLOW 2       /* strtold: too large; the infinity of its sign stored */
+#define TENREAL_NUMTEXT_UNDERFLOW 3      /* strtold: non-zero below the smallest normal; the
+                                            rounded value stored */
+#define TENREAL_NUMTEXT_BAD_FORMAT 4     /* ldtoa_f: format refused; the text is empty */
+#define TENREAL_NUMTEXT_TRUNCATED 5      /* ldtoa_f: the text did not fit; cut and terminated */
+#define TENREAL_NUMTEXT_BAD_ARGUMENT 6   /* a null pointer or a negative size */
+
+/* Sizes and limits of the texts. */
+#define TENREAL_NUMTEXT_LDTOA_SIZE 32    /* bytes that always hold tenreal_numtext_ldtoa's text
+                                            with its terminator */
+#define TENREAL_NUMTEXT_FIELD_MAX 1000000 /* largest width or precision of a format */
+#define TENREAL_NUMTEXT_FIXED_MAX 4934   /* longest "%.0Lf" text of a finite value, terminator
+                                            excluded: the 4933 digits of the largest, and a sign */
+
 /* Loads the companion unless it is loaded: 1 when it is loaded (now or
  * before), 0 when it cannot be (file or one of its four functions missing).
  * The whole x87 state is saved before loading and restored afterwards, so
@@ -1136,24 +1170,30 @@ TENREAL_API int32_t TENREAL_CALL tenreal_numtext_init(void);
  * loads the companion again. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_term(void);
 /* Shortest text that reads back to the same value, at most 31 characters and
- * the terminator (a 32-byte buffer suffices).  -1 (buffer untouched) when
- * the companion cannot be loaded. */
+ * the terminator (TENREAL_NUMTEXT_LDTOA_SIZE bytes suffice).
+ * TENREAL_NUMTEXT_MISSING (buffer untouched) when the companion cannot be
+ * loaded. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa(const Ext80 *value, char *buffer);
 /* The value under a checked printf-like format with one floating conversion
- * (L and one of e E f F g G a A); n supplies a "*" width or precision.  At
- * most size bytes are written.  -1 when the companion cannot be loaded; 6
- * (numtext's NUMTEXT_BAD_ARGUMENT) with nothing written for a null buffer or
- * a negative size, and with an empty text (size >= 1) for a null value or
+ * (L and one of e E f F g G a A); n supplies a "*" width or precision (at
+ * most TENREAL_NUMTEXT_FIELD_MAX).  At most size bytes are written.
+ * TENREAL_NUMTEXT_MISSING when the companion cannot be loaded;
+ * TENREAL_NUMTEXT_BAD_FORMAT, _TRUNCATED as numtext.h describes;
+ * TENREAL_NUMTEXT_BAD_ARGUMENT with nothing written for a null buffer or a
+ * negative size, and with an empty text (size >= 1) for a null value or
  * format. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa_f(const Ext80 *value, const char *format, int32_t n,
                                                           char *buffer, int32_t size);
 /* Reads a number at the start of text as strtold does in the C locale,
  * correctly rounded; *end (when end is not null) receives the first character
- * not consumed.  0 on success, the companion's non-zero code on failure, -1
- * (nothing written) when the companion cannot be loaded. */
+ * not consumed.  TENREAL_NUMTEXT_OK (0) on success, the companion's non-zero
+ * code on failure (TENREAL_NUMTEXT_NO_NUMBER, _OVERFLOW, _UNDERFLOW,
+ * _BAD_ARGUMENT), TENREAL_NUMTEXT_MISSING (nothing written) when the
+ * companion cannot be loaded. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_strtold(const char *text, char **end, Ext80 *dst);
-/* out[0] = TENREAL_VERSION_WORD, out[1] = the companion's version word (-1
- * when it cannot be loaded or lacks a function); returns out[1].  Uses a load
+/* out[0] = TENREAL_VERSION_WORD, out[1] = the companion's version word
+ * (TENREAL_NUMTEXT_MISSING, -1, when it cannot be loaded or lacks a
+ * function); returns out[1].  Uses a load
  * of its own and leaves the bridge's state alone.  A null out writes nothing
  * and still returns the companion's version. */
 TENREAL_API int32_t TENREAL_CALL tenreal_get_version(int32_t *out);

@@ -38,4 +38,4 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value
     return write_formatted(value, format, n, buffer, size);
 }
 
-extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_verinfo(void) { return 0x00010000; }
+extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_verinfo(void) { return NUMTEXT_VERSION_WORD; }

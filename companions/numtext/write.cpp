@@ -199,7 +199,7 @@ struct Conversion {
     char conv = 0;
 };
 
-constexpr int kMaxField = 1000000;
+constexpr int kMaxField = NUMTEXT_FIELD_MAX;
 
 // Parses the conversion at fmt (just past '%'); returns the end or null.
 const char *parse_conversion(const char *p, int32_t n, Conversion *cv) {
