@@ -614,9 +614,8 @@ TENREAL_API int32_t TENREAL_CALL tenreal_subi64(int64_t a, int64_t b, int64_t *d
 TENREAL_API void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst);
 /* Unsigned 128-bit division, exact for every dividend and non-zero divisor
  * (long division by 64-bit DIV steps on x86-64, by 32-bit digits on i686;
- * measured on an Intel Xeon: about 5 ns on x86-64, where the compiler's own
- * quotient and remainder take about 6, and about 46 ns on i686 under Wine;
- * a bit-by-bit shift and subtract takes 250 and 1270 ns).  A zero divisor
+ * bench/reference_bench times it beside the compiler's division and a
+ * bit-by-bit shift and subtract).  A zero divisor
  * returns 0 and writes nothing.  Otherwise stores the quotient and the
  * remainder where their addresses are not null (after reading both inputs,
  * so they may share storage with them) and returns 1. */
@@ -889,8 +888,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * Factorials are full products 1 * 2 * ... * N; they are exact up to 25!,
  * finite up to 1754! and +infinity (overflow) from 1755 on.  Every loop ends
  * in bounded time for every magnitude (it stops once the product can no
- * longer change): measured here (Intel Xeon) 6.9 us for 1754! and 25 us
- * for the combination of 1e4000 and 1e3000.  NaN arguments: a quiet NaN is copied to dst; a signalling
+ * longer change; bench/toolkit_bench times the longest).  NaN arguments: a quiet NaN is copied to dst; a signalling
  * one is stored quieted and then raises invalid operation.  Flags: invalid
  * operation, overflow, precision (and denormal operand for tiny inputs).
  * The gcd is exact for all finite magnitudes.  The counts are exact while
@@ -924,8 +922,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_lcm(const Ext80 *a, const Ext80 *b, Ext8
  * writing anything, else 1.  Flags: those of the additions, multiplications
  * and the final division (invalid, denormal, overflow, underflow,
  * precision).  The sums are correctly rounded at each step (0 ulp per
- * step).  Time: linear in count, measured here (Intel Xeon) 1.1 ns per
- * element for tenreal_sum and 2.5 ns for tenreal_variance. */
+ * step).  Time: linear in count (bench/toolkit_bench). */
 TENREAL_API int32_t TENREAL_CALL tenreal_sum(const Ext80 *array, int32_t count, Ext80 *dst);
 TENREAL_API int32_t TENREAL_CALL tenreal_sum_square(const Ext80 *array, int32_t count, Ext80 *dst);
 TENREAL_API int32_t TENREAL_CALL tenreal_sum_mul(const Ext80 *a, const Ext80 *b, int32_t count,
@@ -1012,13 +1009,11 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  *   |x| <= 45, orders 0 to 1000: J 1.9e-18, Y 2.4e-18;
  *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 5e-19;
  *   45 < |x| <= 10^6, higher orders up to 1000: 1.2e-18.
- * Time, measured on an Intel Xeon: about 0.4 us for small orders and
- * arguments up to 20; for |x| > 45, 0.13 to 0.2 us for |n| <= 2 sqrt(|x|)
- * and 55 to 70 ns per order of recurrence beyond, at most about 75 us for
- * orders up to 1000 at any |x| below 2^31.  The time grows linearly with
- * max(|n|, |x|) for |x| <= 45 and with |n| above: 4.3 ms at n = x = 65000,
- * 18 ms at n = x = 10^6 (single values, about 16 ns per order), 34 s at
- * n = x = 2^31 - 1, and 15 s for Y_(2^31 - 1)(10^9), which overflows. */
+ * Time: for |x| > 45 and |n| <= 2 sqrt(|x|) independent of n and x, beyond
+ * that one step per order of recurrence; it grows linearly with
+ * max(|n|, |x|) for |x| <= 45 and with |n| above, to seconds at orders and
+ * arguments near 2^31 (README, "Calls that take long"; bench/toolkit_bench
+ * measures single orders and arguments). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
 
@@ -1042,9 +1037,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
 /* Student's t with df degrees of freedom, by the finite sum for whole df;
  * infinite t gives the exact limits.  Time: about df / 2 steps, fewer where
- * the terms stop changing the sum (large |t|); measured here (Intel Xeon)
- * 1.0 us at df = 1000, 96 us at 10^5, 2.3 s for one call at df = 2^31 - 1
- * and t = 1.  Measured accuracy: within 4.7e-18 absolute for df 1 to 30
+ * the terms stop changing the sum (large |t|), so seconds for one call at df
+ * near 2^31 (README, "Calls that take long"; bench/toolkit_bench).  Measured
+ * accuracy: within 4.7e-18 absolute for df 1 to 30
  * and |t| <= 10.  For large df and small |t| the sine sqrt(1 - n / (t t +
  * n)) cancels: about 2.4e-16 absolute at df = 1000; measured here against
  * Boost in 50 digits for df 1000 to 10^6 and 2 <= |t| <= 5 within 2.9e-16
@@ -1059,9 +1054,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext
  * formed to about 2^-64 absolute), so a tail underflows only where its
  * value is below the range (x above about 2^40 gives 0 with underflow at
  * once).  Time: about df / 2 steps, fewer where the terms stop changing the
- * sum (x well below df); measured here (Intel Xeon) 1.2 us at df = x =
- * 1000, 115 us at df = x = 10^5, 2.3 s for one call at df = x = 2^31 - 1,
- * 0.25 us at df = 2^31 - 1 and x = 1.  Measured accuracy: within 2.2e-18
+ * sum (x well below df), so seconds for one call at df = x near 2^31
+ * (README, "Calls that take long"; bench/toolkit_bench).  Measured accuracy: within 2.2e-18
  * absolute for df 1 to 40 and 0 < x <= 60, 6.1e-18 for df up to 201 and x
  * up to 400.  Measured here against MPFR's incomplete gamma for df 20000 to
  * 10^6 and x within 5 standard deviations of df: within 5.1e-16 while the
@@ -1077,9 +1071,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * tails stay right and P(F > 1) is 1/2 for equal df to the accuracy below.
  * Time: about df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2,
  * (df1 + df2) / 2 for both odd, fewer where the terms stop changing the
- * sum; measured here (Intel Xeon) with f = 1 and df1 = df2: 1.5 us at 1000,
- * 3.0 us at 1001, 142 us at 10^5, 516 us at 100001, 3.4 s for one call at
- * 2^31 - 1.  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
+ * sum, so seconds for one call at df near 2^31 (README, "Calls that take
+ * long"; bench/toolkit_bench).  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
  * 0 < f <= 10.  The sums raise their rounded squared cosine and sine to
  * powers up to df / 2, so the error grows with df: measured here against
  * Boost's incomplete beta in 50 digits for df from 3 to 1000001 (at least
@@ -1095,7 +1088,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const
  * (+0 for a null tolerance), by ordered comparisons: a NaN element or
  * tolerance matches, after raising invalid operation.  Null when none
  * matches; count <= 0 returns null without reading anything.  Time: linear
- * in the elements scanned, measured here (Intel Xeon) 1.7 ns per element. */
+ * in the elements scanned (bench/toolkit_bench). */
 TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int32_t count,
                                                           const Ext80 *tolerance);
 /* dst = mantissa * base^exponent, negated (sign bit flipped, so a zero

@@ -13,11 +13,8 @@
 // ones exact arithmetic gives.  The other cases (about one random text in
 // 2^61, and the texts that are exactly halfway, as integers of 65
 // significant bits such as "278135278258E12" are), longer digit strings and
-// results below the normal range go to the exact path.
-//
-// Measured on an Intel Xeon (texts of 21 significant digits, one core): about
-// 55 ns a text near 1 and over the whole exponent range, where the exact
-// reader takes 150 ns near 1 and 1.4 us over the whole range.
+// results below the normal range go to the exact path (bench/numtext_bench
+// times both).
 #include "intmath.h"
 #include "numtext.h"
 #include "pow5.h"
