@@ -90,7 +90,8 @@ void put_exponent(S &out, int x, int min_digits) {
     put_unsigned(out, ax);
 }
 
-// Digit string value ~ 0.d1 d2 ... x 10^k; digits past n read as zeros.
+// The decimal record that every layout reads: the digits of the value as
+// value ~ 0.d1 d2 ... dn x 10^k; digits past n read as zeros, n == 0 is zero.
 struct Digits {
     const char *d;
     int n;
@@ -106,11 +107,21 @@ struct Digits {
 
 // ---- the shortest text ----
 
+// The shortest digits of a finite non-zero value, from the dispatcher; buf
+// holds them.
+Digits shortest_record(const Value &v, char (&buf)[24]) {
+    Digits r{buf, 0, 0};
+    shortest_digits(v.f, v.e, v.unequal, buf, &r.n, &r.k);
+    return r;
+}
+
 // The text of ___numtext_ldtoa for finite non-zero digits, in the style of
 // %LG: plain notation for decimal exponents X with -4 <= X < max(6, n),
 // "d.dddE+XX" otherwise.  At most 31 characters and a terminator in out;
 // returns the length.
-int layout_shortest(bool neg, const char *d, int n, int k, char *out) {
+int layout_shortest(bool neg, const Digits &digits, char *out) {
+    const char *d = digits.d;
+    const int n = digits.n, k = digits.k;
     char *p = out;
     if (neg) *p++ = '-';
     const int x = k - 1;
@@ -419,10 +430,8 @@ int32_t format_value(const Value &v, const Conversion &cv, Sink &out, char *digi
 int32_t write_shortest(const void *value, char *buffer) {
     const Value v = decode(value);
     if (v.kind == Kind::Finite) {
-        char d[24];
-        int n, k;
-        shortest_digits(v.f, v.e, v.unequal, d, &n, &k);
-        layout_shortest(v.neg, d, n, k, buffer);
+        char buf[24];
+        layout_shortest(v.neg, shortest_record(v, buf), buffer);
         return NUMTEXT_OK;
     }
     Sink out{buffer, NUMTEXT_LDTOA_MAX + 1};
@@ -444,11 +453,11 @@ void write_digits(const void *value, NumtextDecimal *out) {
         d.kind = NUMTEXT_KIND_FINITE;
         break;
     case Kind::Finite: {
-        int n, k;
-        shortest_digits(v.f, v.e, v.unequal, d.digits, &n, &k);
-        std::memset(d.digits + n, 0, sizeof d.digits - static_cast<size_t>(n));  // the paths leave bytes past n
-        d.count = n;
-        d.exponent = k - 1;
+        char buf[24];
+        const Digits r = shortest_record(v, buf);
+        std::memcpy(d.digits, r.d, static_cast<size_t>(r.n));  // (the paths leave bytes past n)
+        d.count = r.n;
+        d.exponent = r.k - 1;
         d.kind = NUMTEXT_KIND_FINITE;
         break;
     }
