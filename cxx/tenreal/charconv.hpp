@@ -38,13 +38,12 @@
 namespace tenreal {
 
 namespace detail {
-// The bridge's result when the companion cannot be loaded (tenreal.h: -1).
-inline constexpr int32_t text_missing = -1;
-// The longest fixed text of a finite value ("%.0Lf" of the largest: 4933
-// digits and a sign) fits this buffer; precisions above numtext's bound
-// (1000000) are refused.
-inline constexpr std::size_t fixed_text_max = 4960;
-inline constexpr int precision_max = 1000000;
+// The bridge's facts, as tenreal.h names them: its result when the
+// companion cannot be loaded, the longest "%.0Lf" text of a finite value
+// (with its terminator), the largest precision a format takes.
+inline constexpr int32_t text_missing = TENREAL_NUMTEXT_MISSING;
+inline constexpr std::size_t fixed_text_max = TENREAL_NUMTEXT_FIXED_MAX;
+inline constexpr int precision_max = TENREAL_NUMTEXT_FIELD_MAX;
 
 // The shortest round-trip digits of a value, or its kind.
 struct decimal {
@@ -65,7 +64,7 @@ inline char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast
 inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
     NumtextDecimal n;
     const int32_t rc = ___numtext_ldtod(&x, &n);
-    if (rc != NUMTEXT_OK) return rc;
+    if (rc != NUMTEXT_OK) return rc;  // numtext's own code (a null pointer: none here)
     d.negative = n.negative != 0;
     d.payload = n.payload;
     d.sign_exponent = n.sign_exponent;
@@ -103,7 +102,7 @@ inline uint64_t hex_value(const char *p, const char *end) noexcept {
     return v;
 }
 inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
-    char text[NUMTEXT_LDTOA_MAX + 1];
+    char text[TENREAL_NUMTEXT_LDTOA_SIZE];
     const int32_t rc = tenreal_numtext_ldtoa(&x, text);
     if (rc != 0) return rc;
     const char *p = text;
@@ -245,7 +244,7 @@ inline std::size_t fixed_length(const decimal &d) noexcept {
 // formatted writer's "%.0Lf".
 inline bool write_fixed(sink &s, const Ext80 &x, const decimal &d) noexcept {
     if (d.exponent >= d.count - 1) {
-        char big[fixed_text_max];
+        char big[fixed_text_max + 1];
         if (tenreal_numtext_ldtoa_f(&x, "%.0Lf", 0, big, static_cast<int32_t>(sizeof big)) != 0) return false;
         s.put(big);
         return true;
@@ -428,7 +427,8 @@ inline std::to_chars_result to_chars(char *first, char *last, const ext80 &x, st
 
 // Under a precision, correctly rounded, as printf's %Le, %Lf, %Lg and %La
 // (hex without "0x").  A negative precision means 6, as for std::to_chars;
-// above 1000000: value_too_large.
+// above the formatted writer's bound (TENREAL_NUMTEXT_FIELD_MAX):
+// value_too_large.
 inline std::to_chars_result to_chars(char *first, char *last, const ext80 &x, std::chars_format fmt,
                                      int precision) {
     if (precision < 0) precision = 6;
@@ -505,7 +505,7 @@ inline std::from_chars_result from_chars(const char *first, const char *last, ex
     ext80 r{};
     const int32_t rc = tenreal_numtext_strtold(copy.c_str(), &end, &r.bits());
     if (rc == detail::text_missing) return {first, std::errc::not_supported};
-    if (rc == NUMTEXT_NO_NUMBER) return {first, std::errc::invalid_argument};
+    if (rc == TENREAL_NUMTEXT_NO_NUMBER) return {first, std::errc::invalid_argument};
     std::size_t consumed = static_cast<std::size_t>(end - copy.c_str());
     consumed = consumed >= prefix ? consumed - prefix : 0;
     const char *ptr = body + consumed;
@@ -514,8 +514,8 @@ inline std::from_chars_result from_chars(const char *first, const char *last, ex
         for (const char *p = body; p < ptr; ++p) has_exponent |= (*p == 'e' || *p == 'E');
         if (!has_exponent) return {first, std::errc::invalid_argument};
     }
-    if (rc == NUMTEXT_OVERFLOW ||
-        (rc == NUMTEXT_UNDERFLOW && (r.sign_exponent() & 0x7FFF) == 0 && r.significand() == 0))
+    if (rc == TENREAL_NUMTEXT_OVERFLOW ||
+        (rc == TENREAL_NUMTEXT_UNDERFLOW && (r.sign_exponent() & TENREAL_EXPONENT_MASK) == 0 && r.significand() == 0))
         return {ptr, std::errc::result_out_of_range};
     value = r;
     return {ptr, std::errc{}};
@@ -533,7 +533,7 @@ inline std::from_chars_result from_chars(const char *first, const char *last, re
 // The shortest round-trip text (std::system_error with errc::not_supported
 // when the companion library cannot be loaded).
 inline std::string to_string(const ext80 &x) {
-    char buf[detail::fixed_text_max];
+    char buf[detail::fixed_text_max + 1];
     const auto r = to_chars(buf, buf + sizeof buf, x);
     if (r.ec != std::errc{}) throw std::system_error(std::make_error_code(r.ec), "tenreal::to_string");
     return std::string(buf, r.ptr);

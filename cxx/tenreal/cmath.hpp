@@ -306,12 +306,10 @@ template <value T>
 inline T modf(const T &x, T *integral_part) noexcept {
     const detail::in_bytes b(x);
     Ext80 ip, frac;
-    if (detail::sign_exponent_of(*b.p) == 0x7FFF || detail::sign_exponent_of(*b.p) == 0xFFFF) {
-        if (detail::significand_of(*b.p) == detail::integer_bit) {  // an infinity
-            *integral_part = x;
-            tenreal_copysign(b.p, &tnr_const_0, &frac);
-            return T::from_bits(frac);
-        }
+    if (detail::is_infinity_bits(*b.p)) {
+        *integral_part = x;
+        tenreal_copysign(b.p, &tnr_const_0, &frac);
+        return T::from_bits(frac);
     }
     tenreal_modf(b.p, &ip, &frac);
     if ((detail::sign_exponent_of(frac) & detail::exponent_mask) == 0 && detail::significand_of(frac) == 0)
@@ -514,15 +512,6 @@ private:
     uint32_t control_, status_;
 };
 
-inline bool is_zero_bits(const Ext80 &e) noexcept {
-    return (sign_exponent_of(e) & exponent_mask) == 0 && significand_of(e) == 0;
-}
-inline bool is_infinity_bits(const Ext80 &e) noexcept {
-    return (sign_exponent_of(e) & exponent_mask) == exponent_mask && significand_of(e) == integer_bit;
-}
-inline bool is_signalling_bits(const Ext80 &e) noexcept {
-    return is_nan_bits(e) && !(significand_of(e) & 0x4000000000000000ull);
-}
 }  // namespace detail
 
 namespace detail {
@@ -966,7 +955,7 @@ inline T lgamma(const T &x) noexcept {
     const W w(x);
     const Ext80 e = detail::bytes_of(w);
     if (!detail::is_number_bits(e)) {
-        if (detail::is_infinity_bits(e)) return T(W::from_parts(0x7FFF, detail::integer_bit));
+        if (detail::is_infinity_bits(e)) return T(std::numeric_limits<W>::infinity());
         return T(w + w);
     }
     if (detail::is_zero_bits(e)) return T(W(1) / fabs(w));  // +infinity, zero divide

@@ -9,8 +9,8 @@
  * as for long double, except that the hex form is normalised to a leading 1
  * ("0x1.8p+0" where long double's is "0xcp-3") and NaNs show their payload
  * ("nan(0x12)").  A malformed specification is fmt::format_error (at
- * compile time for a checked format string); a precision above 1000000
- * too.
+ * compile time for a checked format string); a precision above
+ * TENREAL_NUMTEXT_FIELD_MAX too.
  */
 #ifndef TENREAL_FMT_HPP
 #define TENREAL_FMT_HPP
@@ -51,7 +51,7 @@ struct fmt_formatter {
         const int precision = spec.precision_arg >= 0 ? integer(spec.precision_arg) : spec.text.precision;
         std::string text;
         if (!layout(ext80(x).bits(), spec, width, precision, text))
-            throw fmt::format_error("tenreal: precision above 1000000, or the text library missing");
+            throw fmt::format_error("tenreal: precision above the formatted writer's bound, or the text library missing");
         return std::copy(text.begin(), text.end(), ctx.out());
     }
 };

@@ -8,7 +8,8 @@
  * numtext's digits as <tenreal/fmt.hpp> does it, with std::format's forms:
  * "{}" the shortest round-trip text, "{:a}" without "0x" (as std::to_chars
  * writes it), normalised to a leading 1; NaNs show their payload.  A
- * malformed specification or a precision above 1000000 is std::format_error.
+ * malformed specification or a precision above TENREAL_NUMTEXT_FIELD_MAX is
+ * std::format_error.
  */
 #ifndef TENREAL_FORMAT_HPP
 #define TENREAL_FORMAT_HPP
@@ -57,7 +58,7 @@ struct std_formatter {
         const int precision = spec.precision_arg >= 0 ? integer(spec.precision_arg) : spec.text.precision;
         std::string text;
         if (!layout(ext80(x).bits(), spec, width, precision, text))
-            throw std::format_error("tenreal: precision above 1000000, or the text library missing");
+            throw std::format_error("tenreal: precision above the formatted writer's bound, or the text library missing");
         auto out = ctx.out();
         for (char c : text) *out++ = c;
         return out;

@@ -129,14 +129,15 @@ std::basic_istream<CharT, Traits> &operator>>(std::basic_istream<CharT, Traits> 
     }
     char *end = nullptr;
     ext80 r{};
-    const int32_t rc = token.empty() ? NUMTEXT_NO_NUMBER : tenreal_numtext_strtold(token.c_str(), &end, &r.bits());
+    const int32_t rc = token.empty() ? TENREAL_NUMTEXT_NO_NUMBER : tenreal_numtext_strtold(token.c_str(), &end, &r.bits());
     if (rc == detail::text_missing) {
         state |= std::ios_base::failbit;
-    } else if (rc == NUMTEXT_NO_NUMBER || end != token.c_str() + token.size()) {
+    } else if (rc == TENREAL_NUMTEXT_NO_NUMBER || end != token.c_str() + token.size()) {
         x = T(ext80{});
         state |= std::ios_base::failbit;
-    } else if (rc == NUMTEXT_OVERFLOW) {
-        x = T(ext80::from_parts(static_cast<uint16_t>((r.sign_exponent() & 0x8000u) | 0x7FFEu), ~uint64_t{0}));
+    } else if (rc == TENREAL_NUMTEXT_OVERFLOW) {
+        x = T(ext80::from_parts(static_cast<uint16_t>((r.sign_exponent() & TENREAL_SIGN_BIT) | (TENREAL_EXPONENT_MASK - 1)),
+                                ~uint64_t{0}));
         state |= std::ios_base::failbit;
     } else {
         x = T(r);

@@ -116,9 +116,9 @@ inline constexpr bool is_signed_integer = std::is_signed_v<T>
 #endif
     ;
 
-inline constexpr uint16_t sign_bit = 0x8000;
-inline constexpr uint16_t exponent_mask = 0x7FFF;
-inline constexpr int exponent_bias = 16383;
+inline constexpr uint16_t sign_bit = TENREAL_SIGN_BIT;
+inline constexpr uint16_t exponent_mask = TENREAL_EXPONENT_MASK;
+inline constexpr int exponent_bias = TENREAL_EXPONENT_BIAS;
 inline constexpr uint64_t integer_bit = 0x8000000000000000ull;
 
 constexpr Ext80 make_bits(uint16_t sign_exponent, uint64_t significand) noexcept {
@@ -145,6 +145,15 @@ constexpr bool is_number_bits(const Ext80 &e) noexcept {
 constexpr bool is_nan_bits(const Ext80 &e) noexcept {
     const uint64_t sig = significand_of(e);
     return (sign_exponent_of(e) & exponent_mask) == exponent_mask && (sig & integer_bit) && (sig << 1) != 0;
+}
+constexpr bool is_zero_bits(const Ext80 &e) noexcept {
+    return (sign_exponent_of(e) & exponent_mask) == 0 && significand_of(e) == 0;
+}
+constexpr bool is_infinity_bits(const Ext80 &e) noexcept {
+    return (sign_exponent_of(e) & exponent_mask) == exponent_mask && significand_of(e) == integer_bit;
+}
+constexpr bool is_signalling_bits(const Ext80 &e) noexcept {
+    return is_nan_bits(e) && !(significand_of(e) & 0x4000000000000000ull);
 }
 
 // Raises the flags in mask beside those raised (tenreal_raise_exception:
@@ -818,7 +827,10 @@ struct x87_limits {
     static constexpr T epsilon() noexcept { return T::from_parts(0x3FC0, 0x8000000000000000ull); }
     static constexpr T round_error() noexcept { return T::from_parts(0x3FFE, 0x8000000000000000ull); }
     static constexpr T infinity() noexcept { return T::from_parts(0x7FFF, 0x8000000000000000ull); }
-    static constexpr T quiet_NaN() noexcept { return T::from_parts(0x7FFF, 0xC000000000000000ull); }
+    // the library's default NaN
+    static constexpr T quiet_NaN() noexcept {
+        return T::from_parts(TENREAL_DEFAULT_NAN_SIGN_EXPONENT, TENREAL_DEFAULT_NAN_SIGNIFICAND);
+    }
     static constexpr T signaling_NaN() noexcept { return T::from_parts(0x7FFF, 0xA000000000000000ull); }
     static constexpr T denorm_min() noexcept { return T::from_parts(0x0000, 0x0000000000000001ull); }
 };
@@ -872,8 +884,8 @@ struct std::hash<tenreal::ext80> {
     std::size_t operator()(const tenreal::ext80 &x) const noexcept {
         uint64_t sig = x.significand();
         uint16_t se = x.sign_exponent();
-        if ((se & 0x7FFF) == 0 && sig == 0) se = 0;
-        if ((se & 0x7FFF) == 0 && (sig >> 63)) se = static_cast<uint16_t>(se | 1);
+        if ((se & TENREAL_EXPONENT_MASK) == 0 && sig == 0) se = 0;
+        if ((se & TENREAL_EXPONENT_MASK) == 0 && (sig >> 63)) se = static_cast<uint16_t>(se | 1);
         uint64_t h = sig ^ (static_cast<uint64_t>(se) * 0x9E3779B97F4A7C15ull);
         h ^= h >> 29;
         h *= 0xBF58476D1CE4E5B9ull;
