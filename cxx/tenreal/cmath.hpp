@@ -24,11 +24,12 @@
  * other control words they run under the caller's word and err a little
  * more.
  *
- * Correctly rounded counterparts (tenreal::cr, <tenreal/cr.hpp>, library
- * tenreal_cr) exist for exp, exp2, exp10, expm1, log, log2, log10, log1p,
- * cbrt, hypot, pow, sin, cos, tan, asin, acos, atan, atan2, sinh, cosh,
- * tanh, asinh, acosh and atanh (and sinpi, cospi, tanpi, sincos): the
- * names here stay the library's fixed x87 sequences.
+ * Correctly rounded counterparts: tenreal::cr::NAME (<tenreal/cr.hpp>,
+ * library tenreal_cr) for every name that tenreal_cr.h lists, from the
+ * exponentials (exp, exp2, exp10, expm1) on as that library grows (its
+ * design covers the logarithms, log1p, cbrt, hypot, pow, the circular and
+ * hyperbolic functions and their inverses).  The names here stay the main
+ * library's fixed x87 sequences.
  */
 #ifndef TENREAL_CMATH_HPP
 #define TENREAL_CMATH_HPP
