@@ -24,7 +24,7 @@ namespace detail {
 // maps them onto printf for long double: fixed %Lf, scientific %Le, both
 // (std::hexfloat) %La, neither %Lg; the precision (for %Lg and the others
 // alike; %La takes none); showpos "+", showpoint "#", uppercase the
-// capital conversion.
+// capital conversion (%LE, %LG, %LA; fixed stays %Lf).
 inline request stream_request(const std::ios_base &ios) noexcept {
     const auto f = ios.flags();
     const auto field = f & std::ios_base::floatfield;
@@ -34,7 +34,7 @@ inline request stream_request(const std::ios_base &ios) noexcept {
                 : field == std::ios_base::scientific ? 'e'
                 : field == std::ios_base::floatfield ? 'a'
                                                      : 'g';
-    r.type = upper_case ? upper(conv) : conv;
+    r.type = upper_case && conv != 'f' ? upper(conv) : conv;  // %f has no capital form here
     r.precision = conv == 'a' ? -1 : static_cast<int>(std::min<std::streamsize>(std::max<std::streamsize>(ios.precision(), 0), precision_max));
     r.sign = (f & std::ios_base::showpos) ? '+' : '-';
     r.alternate = (f & std::ios_base::showpoint) != 0;

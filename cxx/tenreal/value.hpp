@@ -362,6 +362,12 @@ public:
         tenreal_doubleto(static_cast<double>(v), &u_.bits);
 #endif
     }
+#if defined(__SIZEOF_FLOAT128__) && TENREAL_LONG_DOUBLE_IS_X87
+    // __float128 (GCC and Clang on x86): the compiler's own conversion to
+    // long double (its runtime's, rounding to 64 bits), then as above.
+    template <std::same_as<__float128> Q>
+    ext80(Q v) noexcept : ext80(static_cast<long double>(v)) {}
+#endif
 #if TENREAL_LONG_DOUBLE_IS_X87
     ext80(const reg80 &v) noexcept;
 #endif
@@ -590,6 +596,11 @@ public:
         asm("fldl %1" : "=t"(v_) : "m"(v), "m"(detail::fpu_state));
     }
     reg80(float v) noexcept : reg80(static_cast<double>(v)) {}
+#if defined(__SIZEOF_FLOAT128__)
+    // __float128: as for ext80, the compiler's conversion to long double.
+    template <std::same_as<__float128> Q>
+    reg80(Q v) noexcept : v_(static_cast<long double>(v)) {}
+#endif
     // Integers: FILD of the 32- or 64-bit integer, the instructions of
     // tenreal_longto, _ulongto and _int64to (exact, nothing raised); the
     // other types through the 10 bytes the C loaders write.

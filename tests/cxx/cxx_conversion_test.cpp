@@ -346,6 +346,18 @@ TEST_F(CxxConversions, ToDoubleAsLongDoubleConverts) {
         }
 }
 
+#if defined(__SIZEOF_FLOAT128__)
+// __float128, where the compiler has it: its conversion to long double.
+TEST_F(CxxConversions, FromFloat128AsLongDoubleConverts) {
+    const __float128 values[] = {1.5, -0.1, 1e300, static_cast<__float128>(1e-300) * static_cast<__float128>(1e-300)};
+    for (__float128 q : values) {
+        const long double want = static_cast<long double>(opaque(q));
+        EXPECT_EQ(ext80(opaque(q)).bits(), tt::from_ld(want));
+        EXPECT_EQ(reg80(opaque(q)).bits(), tt::from_ld(want));
+    }
+}
+#endif
+
 // The cases of the issue, by hand.
 TEST_F(CxxConversions, MixedArithmeticWithLongDoubleAndCasts) {
     tt::fpu_load_control(TENREAL_CW_MASKED);
