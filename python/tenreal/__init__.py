@@ -123,7 +123,9 @@ class raised:
 
 
 def control_word():
-    """This thread's x87 control word, as the unit reports it (bit 6 set)."""
+    """This thread's x87 control word, as the unit reports it: the fields
+    it keeps of a loaded word and the reserved bit it reports as one
+    (tenreal.h's TENREAL_CW_FIELDS and TENREAL_CW_READS_AS_ONE)."""
     return _tenreal._get_cw()
 
 
@@ -201,7 +203,8 @@ def precision(bits):
     try:
         pc = _PRECISION[bits]
     except (KeyError, TypeError):
-        raise ValueError(f"precision must be 24, 53 or 64 bits, not {bits!r}") from None
+        raise ValueError(
+            f"precision must be one of {sorted(_PRECISION)} bits, not {bits!r}") from None
     return _Block(_tenreal.CW_PC, pc, f"precision({bits!r})")
 
 
