@@ -445,12 +445,16 @@ Runs without the GIL, under the context's rounding and precision.
 """
 
 _SUM_ORDER = """
-The order: the library adds in index order, one element after the other,
-each addition rounded once to the context's precision (u = 2**-64 at 64
-bits), so the error bound grows with the count n: |error| <= (n - 1) * u *
-sum(|a|) to first order (random rounding errors grow more like sqrt(n)).
-Where the library's order is not needed, numpy's pairwise summation on the
-same format has the bound log2(n) * u * sum(|a|), far smaller for long sums:
+The order: the library adds the terms (the elements; for sum_square and
+sum_mul their squares and products, each rounded too) in index order, one
+after the other, each step rounded once under the context's rounding to its
+precision of p bits (u = 2**-p to nearest, 2**(1 - p) rounding down, up or
+toward zero; 2**-64 by default), so the error bound grows with the count n:
+|error| <= (n - 1) * u * sum(|a|) for sum, n * u * sum(|terms|) with the
+rounded squares and products, to first order (random rounding errors grow
+more like sqrt(n)).  Where the library's order is not needed, numpy's
+pairwise summation on the same format has a bound that grows with log2(n)
+instead of n, far smaller for long sums:
 np.sum(np.asarray(a, dtype=np.longdouble)).
 """
 
