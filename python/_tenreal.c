@@ -767,14 +767,18 @@ static PyObject *statistics(PyObject *self, PyObject *args) {
  * without it: loading must not overlap another call of the bridge. */
 static int bridge_loaded;
 
+static void text_library_missing(void) {
+    PyErr_SetString(PyExc_RuntimeError,
+                    "tenreal: the text library numtext could not be loaded "
+                    "(libnumtext.so.1 is looked for beside libtenreal.so.1)");
+}
+
 static int bridge_ready(void) {
     int loaded = bridge_loaded;
     if (!loaded)
         loaded = bridge_loaded = tenreal_numtext_init() == 1;
     if (!loaded)
-        PyErr_SetString(PyExc_RuntimeError,
-                        "tenreal: the text library numtext could not be loaded "
-                        "(libnumtext.so.1 is looked for beside libtenreal.so.1)");
+        text_library_missing();
     return loaded;
 }
 
@@ -797,23 +801,27 @@ static PyObject *to_text(PyObject *self, PyObject *arg) {
     const char *src = PyArray_BYTES(a);
     npy_intp itemsize = PyArray_ITEMSIZE(a);
     size_t longest = 1;
-    int failed = 0;
+    int32_t failed = TENREAL_NUMTEXT_OK;
     Py_BEGIN_ALLOW_THREADS
     for (npy_intp i = 0; i < n; i++) {
         char *t = texts + i * TEXT_SIZE;
-        if (tenreal_numtext_ldtoa((const Ext80 *)(src + i * itemsize), t) != TENREAL_NUMTEXT_OK) {
-            failed = 1;
+        failed = tenreal_numtext_ldtoa((const Ext80 *)(src + i * itemsize), t);
+        if (failed != TENREAL_NUMTEXT_OK)
             break;
-        }
         size_t len = strlen(t);
         if (len > longest)
             longest = len;
     }
     Py_END_ALLOW_THREADS
-    if (failed) {
+    if (failed != TENREAL_NUMTEXT_OK) {
         free(texts);
         Py_DECREF(a);
-        PyErr_SetString(PyExc_RuntimeError, "tenreal.to_text: the text library failed");
+        /* the companion released and not found again since the import */
+        if (failed == TENREAL_NUMTEXT_MISSING)
+            text_library_missing();
+        else
+            PyErr_Format(PyExc_RuntimeError, "tenreal.to_text: the text library failed (%d)",
+                         (int)failed);
         return NULL;
     }
     PyArray_Descr *descr = PyArray_DescrNewFromType(NPY_UNICODE);
@@ -888,17 +896,21 @@ static int read_unsupported(const char *t, char *dst) {
 }
 
 /* Reads one whole text (NUL-terminated, white space allowed around the
- * number) into dst; 0 on success, 1 for bad text. */
+ * number) into dst; 0 on success, 1 for bad text, -1 when the companion
+ * cannot be loaded. */
 static int read_text(const char *text, char *dst) {
     char *end = NULL;
     int32_t r = tenreal_numtext_strtold(text, &end, (Ext80 *)dst);
+    if (r == TENREAL_NUMTEXT_MISSING)
+        return -1;
     if (r == TENREAL_NUMTEXT_NO_NUMBER) {
         while (is_space(*text))
             text++;
         return read_unsupported(text, dst);
     }
     /* overflow and underflow store the rounded value, as float() does */
-    if (r != TENREAL_NUMTEXT_OK && r != TENREAL_NUMTEXT_OVERFLOW && r != TENREAL_NUMTEXT_UNDERFLOW)
+    if (r != TENREAL_NUMTEXT_OK && r != TENREAL_NUMTEXT_OVERFLOW &&
+        r != TENREAL_NUMTEXT_UNDERFLOW)
         return 1;
     while (is_space(*end))
         end++;
@@ -950,6 +962,7 @@ static PyObject *from_text(PyObject *self, PyObject *arg) {
     char *dst = PyArray_BYTES(out);
     npy_intp outsize = PyArray_ITEMSIZE(out);
     npy_intp bad = -1;
+    int missing = 0;
     Py_BEGIN_ALLOW_THREADS
     for (npy_intp i = 0; i < n && bad < 0; i++) {
         const char *s = src + i * itemsize;
@@ -968,11 +981,23 @@ static PyObject *from_text(PyObject *self, PyObject *arg) {
             text[k] = (char)c;
         }
         text[len] = '\0';
-        if (!ok || read_text(text, dst + i * outsize) != 0)
+        int r = ok ? read_text(text, dst + i * outsize) : 1;
+        if (r < 0) {
+            missing = 1;
+            break;
+        }
+        if (r)
             bad = i;
     }
     Py_END_ALLOW_THREADS
     free(text);
+    if (missing) {
+        /* the companion released and not found again since the import */
+        Py_DECREF(out);
+        Py_DECREF(a);
+        text_library_missing();
+        return NULL;
+    }
     if (bad >= 0) {
         PyObject *item = PyArray_GETITEM(a, src + bad * itemsize);
         Py_DECREF(out);

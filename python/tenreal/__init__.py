@@ -269,7 +269,8 @@ def to_text(x):
     shows all of it: '0.10000000000000000555').  A scalar gives a str, an
     array a numpy str array of the same shape.  from_text() reads every text
     back to the same bits, the unsupported encodings' UNSUP(...) included.
-    Written by the companion library numtext, without the GIL.
+    Written by the companion library numtext, without the GIL; RuntimeError
+    when it cannot be loaded.
     """
     texts = _tenreal._to_text(_np.asarray(x, dtype=_LD))
     if texts.ndim == 0:
@@ -292,7 +293,8 @@ def from_text(s):
     Anything else (an empty text, trailing characters, a ',' point, a NUL,
     characters outside ASCII) raises ValueError naming the text.  numpy's
     arrays cannot hold a trailing NUL: an array element ends at its last
-    character that is not NUL.  Read by numtext, without the GIL.
+    character that is not NUL.  Read by numtext, without the GIL;
+    RuntimeError when it cannot be loaded.
     """
     _check_nul(s)
     a = _np.asarray(s)
