@@ -171,6 +171,17 @@ Interval log1p_small_interval(bool neg, uint64_t sig, int32_t exp, Base b, unsig
     return rebase(r, b, n);
 }
 
+Interval log1p_large_interval(uint64_t sig, int32_t exp, unsigned n) {
+    const Interval l = log_interval(Arg{sig, exp, 0}, Base::natural, n);
+    const mp::Int one{1}, a{static_cast<uint32_t>(sig), static_cast<uint32_t>(sig >> 32)};
+    Num il = mp::quotient(one, a, n, Dir::down), ih = mp::quotient(one, a, n, Dir::up);  // 1 / sig
+    il.e -= exp - 63;
+    ih.e -= exp - 63;
+    Num sq = mp::mul(ih, ih, n, Dir::up);
+    sq.e -= 1;
+    return Interval{false, mp::add(l.lo, mp::sub(il, sq, n, Dir::down), n, Dir::down), mp::add(l.hi, ih, n, Dir::up)};
+}
+
 Approx from_class(bool neg, w::U128 top, int64_t exp2, bool exact) {
     // top (65 bits) 2^exp2 is the grid point below; the midpoint to the next
     // one is (2 top + 1) 2^(exp2 - 1)
@@ -180,6 +191,10 @@ Approx from_class(bool neg, w::U128 top, int64_t exp2, bool exact) {
 
 Approx log_accurate(const Arg &x, Base b) {
     return decide([&](unsigned n) { return log_interval(x, b, n); });
+}
+
+Approx log1p_large_accurate(uint64_t sig, int32_t exp) {
+    return decide([&](unsigned n) { return log1p_large_interval(sig, exp, n); });
 }
 
 Approx log1p_small_accurate(bool neg, uint64_t sig, int32_t exp, Base b) {

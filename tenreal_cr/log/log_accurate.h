@@ -28,6 +28,10 @@ mp::Interval ln2_interval(unsigned n);
 // direction.
 Approx log_accurate(const Arg &x, Base b);
 Approx log1p_small_accurate(bool neg, uint64_t sig, int32_t exp, Base b);
+// log1p(x) for x = sig 2^(exp - 63) >= 2^128, whose 1 the 128 bits of Arg
+// cannot hold: log x + log1p(1/x), 1/x - 1/(2x^2) < log1p(1/x) < 1/x.
+mp::Interval log1p_large_interval(uint64_t sig, int32_t exp, unsigned n);
+Approx log1p_large_accurate(uint64_t sig, int32_t exp);
 
 // Shared by the accurate paths: the Approx standing for a decided class.
 Approx from_class(bool neg, w::U128 top, int64_t exp2, bool exact);

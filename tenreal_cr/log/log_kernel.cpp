@@ -16,20 +16,22 @@
 // 2^-112; |log X| < 11357 < 2^14 leaves room in 128 bits).
 //
 // log1p(z2), with a = |z2|, s the sign of z2, is split by parity,
-//   log1p(z2) = s (a + a^3/3 + a^5/5 + ...) - (a^2/2 + a^4/4 + ...),
+//   log1p(z2) = s (a + a^3/3 + a^5/5 + ...) - (a^2/2 + a^4/4 + a^6/6 + ...),
 // both sums of positive terms, evaluated with truncating (downward)
 // products from ah = floor(a 2^79) (64 bits), al = the 32 bits below it and
 // t = floor(ah^2 / 2^64) (a^2 to within 2^-92.9 below):
-//   even = floor(ah^2 / 2^47) + floor(ah al / 2^78)      (a^2/2, exact to 2u)
+//   even = floor(ah^2 / 2^47) + floor(ah al / 2^78)      (a^2/2, to 2u)
 //        + floor(t^2 / 2^78)                             (a^4/4, to 1.0001u)
+//        + floor(floor(t4 t / 2^64) / 2^42 K6 / 2^64)    (a^6/6, to 2.01u;
+//          t4 = floor(t^2 / 2^64), K6 = floor(2^64 / 6))
 //   odd  = 2 a 2^112 (exact) + 8 floor(u c / 2^64),
 //          u = floor(t ah / 2^64)  (a^3 2^109, to 2^-107.8 below),
 //          c = floor(2^64 / 3) + floor(floor(t floor(2^64/5) / 2^64) / 2^30)
 //              ((1/3 + a^2/5) 2^64, to 1.34 below).
 // Error, each part computed below its exact value:
-//   even: 2 + 1.0001 + the dropped a^6/6 + a^8/8 + ... <= 2^-98.57 (11035u),
+//   even: 2 + 1.0001 + 2.01 + the dropped a^8/8 + ... < 2^-130 (5.02u),
 //   odd:  0.71 (c) + 6.1 (a^3) + 8 (last floor) + 0.1 (dropped a^7/7...) < 15u,
-// so |log1p(z2) - p| <= 11035 + 3.001 + 15 < 11053u.
+// so |log1p(z2) - p| < 15u.
 // The tables are rounded to nearest (0.5u each); E log 2 is |E| kLn2
 // (kLn2 within 2^-128 of log 2, |E| <= 16446) shifted down, truncated:
 // below 1 + 16446 2^-16 < 1.26u.
@@ -40,15 +42,16 @@
 //   l = Q (1 - z2 + z2^2 - ...),  Q = lo R1 R2 / 2^63 (units u);
 // computed as floor(Q) - s floor(Q ah / 2^79) + floor(Q t / 2^94), error
 // below 1 (Q) + 2.05 (dropped z2^3 Q / (1 - |z2|), Q < 2^49.01) + 1.01 + 1
-// + 2^-15 (log1p(l) - l <= l^2/2) < 5.1u.
+// + 2^-15 (log1p(l) - l <= l^2/2) < 5.1u. (log1p of x >= 2^128 drops its 1
+// altogether: under 2^-128, below 0.01u.)
 //
-// Total: |V - log X| <= 11053 + 1 + 1.26 + 5.1 < 11100u (2^-98.56).
-// Base 2 and 10 multiply V by kInvLn2 or kInvLn10 (within 2^-128 of 1/log 2,
-// 1/log 10; floor of the product): 1.4427 * 11100 + 1 + 0.2 < 16100u and
-// 0.4343 * 11100 + 1.2 < 4900u.
+// Total: |V - log X| <= 15 + 1 + 1.26 + 5.1 + 0.01 < 23u; the kernel uses
+// 40u (2^-106.7). Base 2 and 10 multiply V by kInvLn2 or kInvLn10 (within
+// 2^-128 of 1/log 2, 1/log 10; floor of the product): 1.4427 * 40 + 1.2 <
+// 60u and 0.4343 * 40 + 1.2 < 20u.
 // As |X - 1| >= 2^-18 gives |log X| > 2^-18.01 (2^-19.22 in base 10), the
 // normalised result has its leading bit at 2^93 or above in units u: the
-// bound in units of its last bit is at most 16100 2^35 < 2^49.
+// bound in units of its last bit is at most 60 2^35 < 2^41.
 //
 // Method (log1p_small, |z| < 2^-18, also log of X within 2^-18 of 1)
 // ------------------------------------------------------------------
@@ -80,7 +83,9 @@ namespace {
 constexpr uint64_t kThird = 0x5555555555555555u;  // floor(2^64 / 3)
 constexpr uint64_t kFifth = 0x3333333333333333u;  // floor(2^64 / 5)
 
-constexpr uint64_t kErrNatural = 11100, kErrTwo = 16100, kErrTen = 4900;
+constexpr uint64_t kSixth = 0x2AAAAAAAAAAAAAAAu;  // floor(2^64 / 6)
+
+constexpr uint64_t kErrNatural = 40, kErrTwo = 60, kErrTen = 20;
 
 U128 word_pair(uint64_t hi, uint64_t lo) { return U128{hi, lo}; }
 
@@ -152,7 +157,9 @@ Approx log_fast(const Arg &x, Base b) {
     const uint64_t t = S.hi;
     U128 even = w::shr(S, 47);
     even = w::add64(even, w::mul64(ah, al).hi >> 14);
-    even = w::add64(even, w::mul64(t, t).hi >> 14);
+    const uint64_t t4 = w::mul64(t, t).hi;
+    even = w::add64(even, t4 >> 14);
+    even = w::add64(even, w::mulhi(w::mulhi(t4, t) >> 42, kSixth));
     const uint64_t c = kThird + (w::mulhi(t, kFifth) >> 30);
     const uint64_t o3 = w::mulhi(w::mulhi(t, ah), c);
     const U128 odd = w::add(w::shl(A, 1), w::shl(U128{0, o3}, 3));

@@ -5,7 +5,7 @@
 // This is an internal interface, open to the other function families (the
 // inverse hyperbolic functions take log1p and log from here):
 //   - log_fast(): the fast kernel, an approximation with a proven bound of
-//     about 2^-98 relative (2^-79 at worst, next to 1), in a few tens of
+//     about 2^-106 relative (2^-88 at worst, next to 1), in a few tens of
 //     nanoseconds;
 //   - log_accurate() (log_accurate.h): an enclosure at any precision, for
 //     the rare arguments whose rounding the fast bound leaves open.
