@@ -1,0 +1,92 @@
+/* SPDX-License-Identifier: MIT */
+/*
+ * tenreal_cr: correctly rounded elementary functions of x87 double-extended
+ * values, under the caller's x87 control word.
+ *
+ * Values are tenreal's Ext80 (10 bytes: significand in bytes 0-7, bit 63
+ * the explicit integer bit; sign and exponent biased by 16383 in bytes 8-9),
+ * passed by address; each function writes its result into dst and returns
+ * dst (tenreal_cr_sincos returns nothing).  Every operand is read before
+ * anything is stored, so dst may be an operand.
+ *
+ * The contract, for every function, every operand and every control word:
+ *  - The result is the exact mathematical value rounded once to the precision
+ *    that the caller's precision control selects (24, 53 or 64 significant
+ *    bits, with the 80-bit exponent range, as the unit's own arithmetic
+ *    rounds under that control), in the direction of its rounding control.
+ *    Below 2^-16382 the results are the denormals of that precision: the
+ *    multiples of 2^(-16382 - (p - 1)) for a p-bit precision, as the unit
+ *    delivers them.
+ *  - The exception flags are exactly those of one x87 arithmetic instruction
+ *    delivering that rounded result: precision (PE) if and only if the
+ *    result is inexact; overflow (OE); underflow (UE) when the result is tiny
+ *    after rounding, as the unit detects it, and inexact; zero divide (ZE)
+ *    for an exact infinity from finite operands; invalid (IE) for a domain
+ *    error, with the x87 indefinite (negative quiet NaN, significand
+ *    0xC000000000000000) as the result.  A signalling NaN operand raises IE
+ *    and comes back quieted; a quiet NaN comes back unchanged (of two NaN
+ *    operands, the one the unit's addition picks); an unsupported encoding
+ *    (unnormal, pseudo-zero, pseudo-infinity, pseudo-NaN) is treated as the
+ *    unit's arithmetic treats it (IE, the indefinite).  A denormal operand
+ *    raises the denormal-operand flag (DE) as an arithmetic instruction on it
+ *    would, unless the result is a NaN.
+ *  - An exception the control word leaves unmasked traps as that one
+ *    instruction would: the trap arrives inside the call, before dst is
+ *    written (an unmasked underflow traps on a tiny result even when it is
+ *    exact, as the unit's does).  The instruction is the function's last
+ *    step: a call that raises nothing runs with every exception unmasked.
+ *  - Special values are those of C99 Annex F for long double (each
+ *    function's comment lists them).
+ *  - The caller's control word, the other flags, the register stack (call
+ *    with it empty; it is empty after the call) and MXCSR are left as they
+ *    were.  The functions keep no state: any number of threads may call
+ *    them at once.
+ *
+ * How: each result is computed in integer arithmetic with a proven error
+ * bound (the method and the bound are in the source of each function), and
+ * rounded by one x87 addition, multiplication or division of exact operands
+ * chosen so that the unit's single rounding of them is the rounding of the
+ * exact value under any control word.  When the bound does not decide the
+ * rounding, the function computes again, more accurately, until it does.
+ *
+ * On 32-bit x86 every function is callee-cleans-stack (stdcall; the Windows
+ * DLL exports _name@N); on x86-64 the platform's own convention applies.
+ * Link with -ltenreal_cr (pkg-config tenreal_cr, CMake tenreal::cr).
+ */
+#ifndef TENREAL_CR_H
+#define TENREAL_CR_H
+
+#include "tenreal.h"
+
+/* The library's export marker: imports from tenreal_cr.dll on Windows
+ * (whose exported names are fixed by its definition file), visibility
+ * elsewhere. */
+#if defined(_WIN32)
+#if defined(TENREAL_CR_BUILDING)
+#define TENREAL_CR_API /* the exported names are fixed by tenreal_cr.def */
+#else
+#define TENREAL_CR_API __declspec(dllimport)
+#endif
+#else
+#define TENREAL_CR_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- the lists of functions ---- */
+
+/* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
+ * for the layers that map them all. */
+#define TENREAL_CR_UNARY(X)
+
+/* Every function of two operands, as X(name) for tenreal_cr_name(x, y,
+ * dst), in C99's argument order. */
+#define TENREAL_CR_BINARY(X)
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TENREAL_CR_H */
