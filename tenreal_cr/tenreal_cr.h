@@ -75,15 +75,40 @@
 extern "C" {
 #endif
 
+/* ---- logarithms ----
+ * Domain x > 0 (log1p: x > -1).  log_b(+-0) = -inf and log1p(-1) = -inf
+ * with ZE; x < 0 (log1p: x < -1) and -inf give the indefinite with IE;
+ * log_b(+inf) = +inf; log_b(1) = +0; log1p(+-0) = +-0.  Exact results
+ * raise nothing: log2(2^k) = k, log10(10^k) = k (k = 1 .. 27, the powers
+ * of ten an Ext80 holds).  A negative denormal is a domain error (IE alone,
+ * no DE, as the unit's own FSQRT and FYL2X of one).  Never overflow or
+ * underflow, except log1p of tiny x (UE with PE below 2^-16382). */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst);
+
+/* ---- roots ----
+ * cbrt: every x; cbrt(+-0) = +-0, cbrt(+-inf) = +-inf; exact cubes give
+ * their root with no flag (cbrt(-8) = -2).  Never overflows or underflows.
+ * hypot: sqrt(x^2 + y^2) without intermediate overflow or underflow (OE and
+ * UE only when the result itself is out of range).  hypot(+-inf, y) =
+ * hypot(x, +-inf) = +inf, even when the other operand is a quiet NaN; a
+ * signalling NaN or unsupported operand still gives the unit's NaN with IE
+ * (an operand that signals always signals); hypot(x, +-0) = |x| rounded to
+ * the precision; hypot(+-0, +-0) = +0; Pythagorean results are exact. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cbrt(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_hypot(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+
 /* ---- the lists of functions ---- */
 
 /* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
  * for the layers that map them all. */
-#define TENREAL_CR_UNARY(X)
+#define TENREAL_CR_UNARY(X) X(log) X(log2) X(log10) X(log1p) X(cbrt)
 
 /* Every function of two operands, as X(name) for tenreal_cr_name(x, y,
  * dst), in C99's argument order. */
-#define TENREAL_CR_BINARY(X)
+#define TENREAL_CR_BINARY(X) X(hypot)
 
 #ifdef __cplusplus
 }

@@ -8,15 +8,20 @@
 // (2k+1) is summed in both directions (s rounded down and up, every product
 // and quotient rounded the same way), the upward sum adding the last power
 // p = s^(2K+1) for the tail, which is below p s^2 / (2K+3) / (1 - s^2) < p.
-// log 2 = 2 atanh(1/3) and log 10 = 3 log 2 + 2 atanh(1/9) likewise. The
+// log 2 and log 10 come from a stored 2048-bit table (the enclosure
+// [D, D + 1 unit] of each) up to that precision, beyond it as
+// 2 atanh(1/3) and 3 log 2 + 2 atanh(1/9), summed like atanh(s). The
 // small-argument log1p sums the series x - x^2/2 + x^3/3 - ... split into
 // its odd and even parts, each a positive series with the same tail bound
-// (a < 2^-18). Bases 2 and 10 divide the enclosures (lower by upper, upper
-// by lower). Every step is an enclosure, so the result is one.
+// (a < 2^-18). Bases 2 and 10 multiply the enclosures by the stored ones of
+// 1 / log 2 and 1 / log 10 (beyond the table's precision: divide, lower by
+// upper and upper by lower). Every step is an enclosure, so the result is one.
 
 #include "log_accurate.h"
 
 #include <cstddef>
+
+#include "mp_constants.h"
 
 namespace tenreal_cr::logk {
 
@@ -54,7 +59,16 @@ void atanh_ratio(uint32_t p, uint32_t q, unsigned n, Num *lo, Num *hi) {
     atanh_series(mp::quotient(a, b, n, Dir::down), mp::quotient(a, b, n, Dir::up), n, lo, hi);
 }
 
+// [D, D + 1 unit] of a stored constant, rounded outward to n limbs.
+Interval stored(const uint32_t (&limbs)[mp::kConstLimbs], int64_t e, unsigned n) {
+    mp::Int d(limbs, limbs + mp::kConstLimbs), d1 = d;
+    for (uint32_t &x : d1)
+        if (++x != 0) break;  // D + 1 (D < 2^2048 - 1)
+    return Interval{false, mp::from_int(d, e, n, Dir::down), mp::from_int(d1, e, n, Dir::up)};
+}
+
 Interval ln10_interval(unsigned n) {
+    if (n <= mp::kConstLimbs) return stored(mp::kLog10Limbs, mp::kLog10Exp, n);
     const Interval l2 = ln2_interval(n);
     Num al, ah;
     atanh_ratio(1, 9, n, &al, &ah);
@@ -76,6 +90,11 @@ Interval signed_sum(bool sa, const Num &alo, const Num &ahi, bool sb, const Num 
 
 Interval rebase(const Interval &v, Base b, unsigned n) {
     if (b == Base::natural) return v;
+    if (n <= mp::kConstLimbs) {  // times the stored 1 / log 2 or 1 / log 10
+        const Interval c = b == Base::two ? stored(mp::kInvLog2Limbs, mp::kInvLog2Exp, n)
+                                          : stored(mp::kInvLog10Limbs, mp::kInvLog10Exp, n);
+        return Interval{v.neg, mp::mul(v.lo, c.lo, n, Dir::down), mp::mul(v.hi, c.hi, n, Dir::up)};
+    }
     const Interval c = b == Base::two ? ln2_interval(n) : ln10_interval(n);
     return Interval{v.neg, mp::div(v.lo, c.hi, n, Dir::down), mp::div(v.hi, c.lo, n, Dir::up)};
 }
@@ -94,6 +113,7 @@ Approx decide(F enclose) {
 }  // namespace
 
 Interval ln2_interval(unsigned n) {
+    if (n <= mp::kConstLimbs) return stored(mp::kLog2Limbs, mp::kLog2Exp, n);
     Interval r;
     atanh_ratio(1, 3, n, &r.lo, &r.hi);
     twice(&r.lo);

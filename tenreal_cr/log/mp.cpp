@@ -237,13 +237,15 @@ Num quotient(const Int &a, const Int &b, unsigned n, Dir dir) {
     const int64_t s = std::max<int64_t>(0, 32 * static_cast<int64_t>(n) + 2 + lb - la);
     const Int num = shift_left(a, s);
     const int64_t bits = bitlen(num);
-    Int q((static_cast<size_t>(bits) + 31) / 32 + 1, 0), r;
+    // restoring division, one bit at a time, in place: r < 2 b throughout
+    const size_t m = static_cast<size_t>(lb / 32) + 2;
+    Int q((static_cast<size_t>(bits) + 31) / 32 + 1, 0), r(m, 0), d(b);
+    d.resize(m, 0);
     for (int64_t i = bits; i-- > 0;) {
-        r = shift_left(r, 1);
-        if (num[static_cast<size_t>(i / 32)] >> (i % 32) & 1) r[0] |= 1;
-        while (!r.empty() && r.back() == 0) r.pop_back();
-        if (cmp_int(r, b) >= 0) {
-            sub_from(r, b);
+        for (size_t k = m; k-- > 1;) r[k] = (r[k] << 1) | (r[k - 1] >> 31);
+        r[0] = (r[0] << 1) | ((num[static_cast<size_t>(i / 32)] >> (i % 32)) & 1);
+        if (cmp_int(r, d) >= 0) {
+            sub_from(r, d);
             q[static_cast<size_t>(i / 32)] |= 1u << (i % 32);
         }
     }

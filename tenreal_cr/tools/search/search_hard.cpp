@@ -10,7 +10,8 @@
 // `min_run` are printed, one a line:
 //   FUNC P RUN X [Y]     (X, Y as C hexadecimal floats of 64 bits)
 //
-// Build: g++ -O2 search_hard.cpp -lmpfr -lgmp -o search_hard
+// Build: g++ -O2 tenreal_cr/tools/search/search_hard.cpp -lmpfr -lgmp -o search_hard
+// (it lives a folder below tools/ so that the library's source glob skips it)
 // Run:   search_hard FUNC SEED COUNT MIN_RUN   (FUNC: log log2 log10 log1p cbrt pow)
 #include <mpfr.h>
 
