@@ -100,6 +100,18 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst);
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cbrt(const Ext80 *x, Ext80 *dst);
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_hypot(const Ext80 *x, const Ext80 *y, Ext80 *dst);
 
+/* ---- power ----
+ * pow(x, y) = x^y; x < 0 needs an integer y (else the indefinite with IE).
+ * pow(x, +-0) = 1 for any x and pow(+1, y) = 1 for any y, quiet NaNs
+ * included (a signalling NaN or unsupported operand still signals: the
+ * unit's NaN with IE).  pow(+-0, y < 0) = +-inf (odd integer y) or +inf,
+ * with ZE; pow(+-0, -inf) = +inf (no flag); pow(+-0, y > 0) = +-0 (odd
+ * integer y) or +0; pow(-1, +-inf) = 1; pow(x, +-inf) and pow(+-inf, y) as
+ * C99 Annex F gives them.  Exact results (x^y on the grid of the
+ * precision, such as 3^40, 2^-16445, 4^1.5, 81^0.25) raise nothing.  OE and
+ * UE by the result's range. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_pow(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+
 /* ---- the lists of functions ---- */
 
 /* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
@@ -108,7 +120,7 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_hypot(const Ext80 *x, const Ext80 
 
 /* Every function of two operands, as X(name) for tenreal_cr_name(x, y,
  * dst), in C99's argument order. */
-#define TENREAL_CR_BINARY(X) X(hypot)
+#define TENREAL_CR_BINARY(X) X(pow) X(hypot)
 
 #ifdef __cplusplus
 }
