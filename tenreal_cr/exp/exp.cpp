@@ -15,6 +15,7 @@
 
 #include "core/finish.h"
 #include "core/operand.h"
+#include "exp_fast.h"
 #include "exp_kernel.h"
 
 namespace tcr {
@@ -88,13 +89,60 @@ using namespace tcr;
 
 extern "C" {
 
-Ext80 *TENREAL_CALL tenreal_cr_exp(const Ext80 *x, Ext80 *dst) { return exponential(x, dst, Base::e, -66, 14); }
+// The common operands go straight to the inline fast kernel and finish();
+// exponential() takes the others (and is the reference for them all).
 
-Ext80 *TENREAL_CALL tenreal_cr_exp2(const Ext80 *x, Ext80 *dst) { return exponential(x, dst, Base::two, -67, 15); }
+Ext80 *TENREAL_CALL tenreal_cr_exp(const Ext80 *x, Ext80 *dst) {
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    if (be - uint32_t(16383 - 66) <= 79u && (sig >> 63)) {  // 2^-66 <= |x| < 2^14
+        const Approx a = expfast::exp_e(sig, int32_t(be) - 16383, (se >> 15) != 0);
+        if (!finish(false, a.v, a.err, dst)) exp_decide(decode(x), Base::e, false, dst);
+        return dst;
+    }
+    return exponential(x, dst, Base::e, -66, 14);
+}
 
-Ext80 *TENREAL_CALL tenreal_cr_exp10(const Ext80 *x, Ext80 *dst) { return exponential(x, dst, Base::ten, -67, 13); }
+Ext80 *TENREAL_CALL tenreal_cr_exp2(const Ext80 *x, Ext80 *dst) {
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    const int32_t e = int32_t(be) - 16383;
+    // 2^-67 <= |x| < 2^15, x not an integer
+    if (be - uint32_t(16383 - 67) <= 81u && (sig >> 63) && (e < 0 || (sig << e << 1) != 0)) {
+        const Approx a = expfast::exp_two(sig, e, (se >> 15) != 0);
+        if (!finish(false, a.v, a.err, dst)) exp_decide(decode(x), Base::two, false, dst);
+        return dst;
+    }
+    return exponential(x, dst, Base::two, -67, 15);
+}
+
+Ext80 *TENREAL_CALL tenreal_cr_exp10(const Ext80 *x, Ext80 *dst) {
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    const int32_t e = int32_t(be) - 16383;
+    // 2^-67 <= |x| < 2^13, x not one of the integers 0..31
+    if (be - uint32_t(16383 - 67) <= 79u && (sig >> 63) && (e < 0 || e > 4 || (sig << e << 1) != 0)) {
+        const Approx a = expfast::exp_ten(sig, e, (se >> 15) != 0);
+        if (!finish(false, a.v, a.err, dst)) exp_decide(decode(x), Base::ten, false, dst);
+        return dst;
+    }
+    return exponential(x, dst, Base::ten, -67, 13);
+}
 
 Ext80 *TENREAL_CALL tenreal_cr_expm1(const Ext80 *x, Ext80 *dst) {
+    {
+        const uint64_t sig = sig_bits(x);
+        const uint16_t se = se_bits(x);
+        const uint32_t be = se & 0x7FFFu;
+        if (be - uint32_t(16383 - 64) <= 77u && (sig >> 63)) {
+            const Approx a = expfast::expm1_main(sig, int32_t(be) - 16383, (se >> 15) != 0);
+            if (!finish((se >> 15) != 0, a.v, a.err, dst)) exp_decide(decode(x), Base::e, true, dst);
+            return dst;
+        }
+    }
     const Operand o = decode(x);
     if (!is_finite_nonzero(o.kind)) return special(o, x, dst, true);
     if (o.kind == Kind::denormal) raise_denormal(x);
@@ -116,10 +164,8 @@ Ext80 *TENREAL_CALL tenreal_cr_expm1(const Ext80 *x, Ext80 *dst) {
         finish(true, kBelowOne, 0, dst);  // e^x - 1 in (-1, -1 + 2^-65)
         return dst;
     }
-    Approx a;
-    bool negative;
-    if (expm1_fast(o, &a, &negative) && finish(negative, a.v, a.err, dst)) return dst;
-    exp_decide(o, Base::e, true, dst);
+    const Approx a = expfast::expm1_main(o.sig, o.exp, o.negative);
+    if (!finish(o.negative, a.v, a.err, dst)) exp_decide(o, Base::e, true, dst);
     return dst;
 }
 

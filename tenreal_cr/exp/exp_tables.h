@@ -143,8 +143,9 @@ inline constexpr U128 kPow2Fine[64] = {
     {0x815F370CCE408BC8ULL, 0xE2404468CFE5AB9FULL},
 };
 
-// ln(2)/4096 as round(ln(2)/4096 2^140).
+// ln(2)/4096 as round(ln(2)/4096 2^140) and round(ln(2)/4096 2^138).
 inline constexpr U128 kLn2By4096 = {0xB17217F7D1CF79ABULL, 0xC9E3B39803F2F6AFULL};
+inline constexpr U128 kLn2By4096At138 = {0x2C5C85FDF473DE6AULL, 0xF278ECE600FCBDACULL};
 // ln(10) as round(ln(10) 2^126).
 inline constexpr U128 kLn10 = {0x935D8DDDAAA8AC16ULL, 0xEA56D62B82D30A29ULL};
 // Estimates of 4096/ln(2) and 4096 log2(10), as floor(c 2^51) and
@@ -152,8 +153,8 @@ inline constexpr U128 kLn10 = {0x935D8DDDAAA8AC16ULL, 0xEA56D62B82D30A29ULL};
 // corrected exactly.
 inline constexpr uint64_t k4096ByLn2 = 0xB8AA3B295C17F0BBULL;
 inline constexpr uint64_t k4096Log2Of10 = 0xD49A784BCD1B8AFEULL;
-// 1/n! as round(2^64/n!), n = 0..12 (the first three are exact: 2^64 does
-// not fit, so entries 0 and 1 hold 2^64 - 1 and are never used).
+// 1/n! as round(2^64/n!), n = 0..12; 1/2 is exact, and entries 0 and 1
+// (2^64, which does not fit) hold 2^64 - 1 and are never used.
 inline constexpr uint64_t kInvFactorial[13] = {
     0xFFFFFFFFFFFFFFFFULL,
     0xFFFFFFFFFFFFFFFFULL,
@@ -168,6 +169,22 @@ inline constexpr uint64_t kInvFactorial[13] = {
     0x0000049F93EDDE28ULL,
     0x0000006B99159FD5ULL,
     0x00000008F76C77FCULL,
+};
+// kExpQ: |q - p| < 2^-66.49 on [0, 2^-12.5];
+// coefficients as round(c 2^64).
+inline constexpr uint64_t kExpQ[4] = {
+    0x8000000000000000ULL,
+    0x2AAAAAAAAAAB2B66ULL,
+    0x0AAAAAAA71C676F0ULL,
+    0x02222A2DCD0B5DD0ULL,
+};
+// kExpQ3: |q - p| < 2^-69.29 on [0, 2^-12.5];
+// coefficients as round(c 2^64).
+inline constexpr uint64_t kExpQ3[4] = {
+    0x2AAAAAAAAAAAAAABULL,
+    0x0AAAAAAAAAAABD0FULL,
+    0x022222221A018B6AULL,
+    0x005B06D697B0B2D3ULL,
 };
 
 // Multi-word constants: floor(c 2^(64 36)) as 37 words, least

@@ -44,6 +44,30 @@ def limbs(v, n):
     return [(v >> (64 * i)) & ((1 << 64) - 1) for i in range(n)]
 
 
+def chebyshev(f, n, a, b):
+    """Monomial coefficients of the interpolant of f at the n + 1 Chebyshev
+    nodes of [a, b]."""
+    nodes = [(a + b) / 2 + (b - a) / 2 * mpmath.cos((2 * i + 1) * mpmath.pi / (2 * (n + 1))) for i in range(n + 1)]
+    m = mpmath.matrix([[x ** j for j in range(n + 1)] for x in nodes])
+    return list(mpmath.lu_solve(m, mpmath.matrix([f(x) for x in nodes])))
+
+
+def q_of(lead):
+    """q(r) = (e^r - sum_{i<lead} r^i/i!) / r^lead."""
+    def q(r):
+        if r == 0:
+            return 1 / mpmath.factorial(lead)
+        return (mpmath.exp(r) - sum(r ** i / mpmath.factorial(i) for i in range(lead))) / r ** lead
+    return q
+
+
+def interpolation_bound(lead, n, h):
+    """The interpolation error bound max|q^(n+1)|/(n+1)! 2 (h/4)^(n+1) on
+    [0, h] (Chebyshev nodes), with q^(n+1)/(n+1)! bounded by its series."""
+    d = sum(mpmath.binomial(i, n + 1) * h ** (i - n - 1) / mpmath.factorial(i + lead) for i in range(n + 1, 60))
+    return d * 2 * (h / 4) ** (n + 1)
+
+
 def render():
     ln2, ln10 = mpmath.log(2), mpmath.log(10)
     out = []
@@ -66,8 +90,9 @@ def render():
             w(f"    {u128(nearest(mpmath.power(2, mpf(i) / den) * mpf(2) ** 127))},")
         w("};")
     w("")
-    w("// ln(2)/4096 as round(ln(2)/4096 2^140).")
+    w("// ln(2)/4096 as round(ln(2)/4096 2^140) and round(ln(2)/4096 2^138).")
     w(f"inline constexpr U128 kLn2By4096 = {u128(nearest(ln2 / 4096 * mpf(2) ** 140))};")
+    w(f"inline constexpr U128 kLn2By4096At138 = {u128(nearest(ln2 / 4096 * mpf(2) ** 138))};")
     w("// ln(10) as round(ln(10) 2^126).")
     w(f"inline constexpr U128 kLn10 = {u128(nearest(ln10 * mpf(2) ** 126))};")
     w("// Estimates of 4096/ln(2) and 4096 log2(10), as floor(c 2^51) and")
@@ -75,13 +100,27 @@ def render():
     w("// corrected exactly.")
     w(f"inline constexpr uint64_t k4096ByLn2 = 0x{floor(4096 / ln2 * mpf(2) ** 51):016X}ULL;")
     w(f"inline constexpr uint64_t k4096Log2Of10 = 0x{floor(4096 * mpmath.log(10, 2) * mpf(2) ** 50):016X}ULL;")
-    w("// 1/n! as round(2^64/n!), n = 0..12 (the first three are exact: 2^64 does")
-    w("// not fit, so entries 0 and 1 hold 2^64 - 1 and are never used).")
+    w("// 1/n! as round(2^64/n!), n = 0..12; 1/2 is exact, and entries 0 and 1")
+    w("// (2^64, which does not fit) hold 2^64 - 1 and are never used.")
     w("inline constexpr uint64_t kInvFactorial[13] = {")
     for n in range(13):
         v = nearest(mpf(2) ** 64 / mpmath.factorial(n))
         w(f"    0x{min(v, (1 << 64) - 1):016X}ULL,")
     w("};")
+    # the polynomials of the kernels: q(r) = (e^r - 1 - r)/r^2 and
+    # q3(r) = (e^r - 1 - r - r^2/2)/r^3 of degree 3 on [0, 2^-12.5] (which
+    # holds every reduced argument, r < ln(2)/4096 < 2^-12.53), interpolated
+    # at Chebyshev nodes; the bounds are the interpolation error's
+    h = mpf(2) ** mpf(-12.5)
+    for name, lead in (("kExpQ", 2), ("kExpQ3", 3)):
+        cs = chebyshev(q_of(lead), 3, mpf(0), h)
+        bound = interpolation_bound(lead, 3, h)
+        w(f"// {name}: |q - p| < 2^{mpmath.nstr(mpmath.ceil(mpmath.log(bound, 2) * 100) / 100, 6)} on [0, 2^-12.5];")
+        w("// coefficients as round(c 2^64).")
+        w(f"inline constexpr uint64_t {name}[4] = {{")
+        for c in cs:
+            w(f"    0x{nearest(c * mpf(2) ** 64):016X}ULL,")
+        w("};")
     w("")
     w(f"// Multi-word constants: floor(c 2^(64 {MP_LIMBS})) as {MP_LIMBS + 1} words, least")
     w("// significant first (the last word is the integer part).")
