@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// exp, exp2, exp10 and expm1, correctly rounded (tenreal_cr.h).
+//
+// Each function: the special operands (tenreal_cr.h lists their results);
+// the operands whose result lies in one known cell of the 65-bit grid
+// around 1 (|x| below 2^-66 or 2^-67: b^x in (1, 1 + 2^-64) or
+// (1 - 2^-65, 1); e^x - 1 for |x| < 2^-64 in the cell next to x) and those
+// beyond every range (delivered as the unit's overflow or underflow); the
+// exact cases (2^n for integers n, 10^n for integers 0 <= n <= 27, whose
+// 5^n fits 64 bits), handed to finish() as exact values; and the rest:
+// the fast kernel (exp_kernel.cpp: relative error below 2^-84), then, when
+// its bound leaves the rounding open (about once in 2^19 calls), the
+// accurate path of growing precision (exp_mp.cpp), which always decides.
+#include "tenreal_cr.h"
+
+#include "core/finish.h"
+#include "core/operand.h"
+#include "exp_fast.h"
+#include "exp_kernel.h"
+
+namespace tcr {
+
+namespace {
+
+// The cells next to 1: (1, 1 + 2^-64) and (1 - 2^-65, 1), as their
+// midpoints.
+constexpr Wide kAboveOne{{0x8000000000000000ull, 0x4000000000000000ull}, 0};
+constexpr Wide kBelowOne{{0xFFFFFFFFFFFFFFFFull, 0xC000000000000000ull}, -1};
+
+Ext80 *special(const Operand &o, const Ext80 *x, Ext80 *dst, bool minus_one) {
+    switch (o.kind) {
+    case Kind::zero:
+        // b^0 = 1; e^(+-0) - 1 = +-0
+        return minus_one ? deliver_bits(dst, o.negative ? 0x8000 : 0, 0) : deliver_bits(dst, 0x3FFF, kTopBit);
+    case Kind::infinity:
+        // b^(+inf) = +inf; b^(-inf) = +0, e^(-inf) - 1 = -1
+        if (!o.negative) return deliver_bits(dst, 0x7FFF, kTopBit);
+        return minus_one ? deliver_bits(dst, 0xBFFF, kTopBit) : deliver_bits(dst, 0, 0);
+    default:
+        return deliver_nan(x, dst);
+    }
+}
+
+// b^x for a normal operand that is neither tiny nor out of range.
+void power(const Operand &o, Base b, Ext80 *dst) {
+    Approx a;
+    if (exp_fast(o, b, &a) && finish(false, a.v, a.err, dst)) return;
+    exp_decide(o, b, false, dst);
+}
+
+// The shared frame of exp, exp2 and exp10: tiny_exp is the exponent below
+// which b^x is in a cell next to 1, huge_exp the one from which it is out of
+// every range.
+Ext80 *exponential(const Ext80 *x, Ext80 *dst, Base b, int32_t tiny_exp, int32_t huge_exp) {
+    const Operand o = decode(x);
+    if (!is_finite_nonzero(o.kind)) return special(o, x, dst, false);
+    if (o.kind == Kind::denormal) raise_denormal(x);
+    if (o.exp < tiny_exp) {
+        finish(false, o.negative ? kBelowOne : kAboveOne, 0, dst);
+        return dst;
+    }
+    if (o.exp >= huge_exp) return o.negative ? deliver_underflow(false, dst) : deliver_overflow(false, dst);
+    if (b == Base::two && o.exp >= 0 && (o.sig << o.exp << 1) == 0) {
+        // 2^n for an integer n: exact
+        const int32_t n = int32_t(o.sig >> (63 - o.exp));
+        finish(false, Wide{{kTopBit, 0}, o.negative ? -n : n}, 0, dst);
+        return dst;
+    }
+    if (b == Base::ten && !o.negative && o.exp >= 0 && o.exp <= 4 && (o.sig << o.exp << 1) == 0) {
+        const uint64_t n = o.sig >> (63 - o.exp);
+        if (n <= 27) {
+            // 10^n = 5^n 2^n exactly, 5^n < 2^63
+            uint64_t p = 1;
+            for (uint64_t i = 0; i < n; ++i) p *= 5;
+            const unsigned lz = clz64(p);
+            finish(false, Wide{{p << lz, 0}, int32_t(n) + 63 - int32_t(lz)}, 0, dst);
+            return dst;
+        }
+    }
+    power(o, b, dst);
+    return dst;
+}
+
+}  // namespace
+
+}  // namespace tcr
+
+using namespace tcr;
+
+extern "C" {
+
+// The common operands go straight to the inline fast kernel and finish();
+// exponential() takes the others (and is the reference for them all).
+
+Ext80 *TENREAL_CALL tenreal_cr_exp(const Ext80 *x, Ext80 *dst) {
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    if (be - uint32_t(16383 - 66) <= 79u && (sig >> 63)) {  // 2^-66 <= |x| < 2^14
+        const Approx a = expfast::exp_e(sig, int32_t(be) - 16383, (se >> 15) != 0);
+        if (!finish(false, a.v, a.err, dst)) exp_decide(decode(x), Base::e, false, dst);
+        return dst;
+    }
+    return exponential(x, dst, Base::e, -66, 14);
+}
+
+Ext80 *TENREAL_CALL tenreal_cr_exp2(const Ext80 *x, Ext80 *dst) {
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    const int32_t e = int32_t(be) - 16383;
+    // 2^-67 <= |x| < 2^15, x not an integer
+    if (be - uint32_t(16383 - 67) <= 81u && (sig >> 63) && (e < 0 || (sig << e << 1) != 0)) {
+        const Approx a = expfast::exp_two(sig, e, (se >> 15) != 0);
+        if (!finish(false, a.v, a.err, dst)) exp_decide(decode(x), Base::two, false, dst);
+        return dst;
+    }
+    return exponential(x, dst, Base::two, -67, 15);
+}
+
+Ext80 *TENREAL_CALL tenreal_cr_exp10(const Ext80 *x, Ext80 *dst) {
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    const int32_t e = int32_t(be) - 16383;
+    // 2^-67 <= |x| < 2^13, x not one of the integers 0..31
+    if (be - uint32_t(16383 - 67) <= 79u && (sig >> 63) && (e < 0 || e > 4 || (sig << e << 1) != 0)) {
+        const Approx a = expfast::exp_ten(sig, e, (se >> 15) != 0);
+        if (!finish(false, a.v, a.err, dst)) exp_decide(decode(x), Base::ten, false, dst);
+        return dst;
+    }
+    return exponential(x, dst, Base::ten, -67, 13);
+}
+
+Ext80 *TENREAL_CALL tenreal_cr_expm1(const Ext80 *x, Ext80 *dst) {
+    {
+        const uint64_t sig = sig_bits(x);
+        const uint16_t se = se_bits(x);
+        const uint32_t be = se & 0x7FFFu;
+        if (be - uint32_t(16383 - 64) <= 77u && (sig >> 63)) {
+            const Approx a = expfast::expm1_main(sig, int32_t(be) - 16383, (se >> 15) != 0);
+            if (!finish((se >> 15) != 0, a.v, a.err, dst)) exp_decide(decode(x), Base::e, true, dst);
+            return dst;
+        }
+    }
+    const Operand o = decode(x);
+    if (!is_finite_nonzero(o.kind)) return special(o, x, dst, true);
+    if (o.kind == Kind::denormal) raise_denormal(x);
+    if (o.exp < -64) {
+        // |x| < 2^-64: e^x - 1 = x (1 + x/2 + ...) lies in the cell of the
+        // 65-bit grid just beyond x (x > 0) or just short of it (x < 0)
+        Wide w;
+        if (!o.negative)
+            w = Wide{{o.sig, 0x4000000000000000ull}, o.exp};
+        else if (o.sig != kTopBit)
+            w = Wide{{o.sig - 1, 0xC000000000000000ull}, o.exp};
+        else
+            w = Wide{{~0ull, 0xC000000000000000ull}, o.exp - 1};
+        finish(o.negative, w, 0, dst);
+        return dst;
+    }
+    if (o.exp >= 14) {
+        if (!o.negative) return deliver_overflow(false, dst);
+        finish(true, kBelowOne, 0, dst);  // e^x - 1 in (-1, -1 + 2^-65)
+        return dst;
+    }
+    const Approx a = expfast::expm1_main(o.sig, o.exp, o.negative);
+    if (!finish(o.negative, a.v, a.err, dst)) exp_decide(o, Base::e, true, dst);
+    return dst;
+}
+
+}  // extern "C"
