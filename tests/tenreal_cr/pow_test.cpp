@@ -5,13 +5,12 @@
 // powers, powers of two, 2^k-th roots, signs), the range's edges, results
 // next to 1, searched hard cases, and random arguments (TENREAL_CR_RANDOM
 // per pair; a CI-sized count by default).
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cr_driver.h"
 #include "mpfr_ext.h"
+#include "pair_cases.h"
 #include "tenreal_cr.h"
 
 namespace {
@@ -206,18 +205,18 @@ TEST_F(CrPow, NextToOne) {
 
 TEST_F(CrPow, SearchedHardCases) {
     crt::Checker c("pow searched", reinterpret_cast<const void *>(tenreal_cr_pow));
-    std::ifstream in(std::string(TENREAL_CR_DATA_DIR) + "/pow_hard.txt");
-    ASSERT_TRUE(in.good());
-    std::string line;
-    long n = 0;
-    while (std::getline(in, line)) {
-        std::istringstream ss(line.substr(0, line.find('#')));
-        std::string sx, sy;
-        Ext80 x, y;
-        if (!(ss >> sx >> sy) || !crt::parse_case(sx, &x) || !crt::parse_case(sy, &y)) continue;
-        check(c, x, y, n++ % 8 == 0);
-    }
-    EXPECT_GT(n, 100);
+    const auto pairs = crt::read_pairs("pow_hard.txt");
+    EXPECT_GT(pairs.size(), 100u);
+    for (size_t k = 0; k < pairs.size(); ++k) check(c, pairs[k].first, pairs[k].second, k % 8 == 0);
+}
+
+TEST_F(CrPow, PublishedHardCases) {
+    // CORE-MATH's powl.wc: worst cases for y = 2^-5 and 1.5 2^-4, special
+    // and extremal pairs (tests/tenreal_cr/data/README.md)
+    crt::Checker c("pow powl.wc", reinterpret_cast<const void *>(tenreal_cr_pow));
+    const auto pairs = crt::read_pairs("powl.wc");
+    EXPECT_GT(pairs.size(), 250u);
+    for (size_t k = 0; k < pairs.size(); ++k) check(c, pairs[k].first, pairs[k].second, k % 4 == 0);
 }
 
 TEST_F(CrPow, Random) {

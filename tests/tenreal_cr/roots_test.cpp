@@ -10,6 +10,7 @@
 
 #include "cr_driver.h"
 #include "mpfr_ext.h"
+#include "pair_cases.h"
 #include "tenreal_cr.h"
 
 namespace {
@@ -201,6 +202,16 @@ TEST_F(CrRoots, HypotRangesAndBranches) {
         check_hypot(c, x, y, i % 8 == 0);  // denormal results, UE by the rounding
         check_hypot(c, crt::random_normal(rng, -16382, -16370), x, false);
     }
+}
+
+TEST_F(CrRoots, HypotPublishedCases) {
+    // the first part of CORE-MATH's hypotl.wc: overflow thresholds, results
+    // next to 1, a midpoint, special and extremal pairs, denormal results
+    // rounding to the smallest normal (tests/tenreal_cr/data/README.md)
+    crt::Checker c("hypot hypotl.wc", reinterpret_cast<const void *>(tenreal_cr_hypot));
+    const auto pairs = crt::read_pairs("hypotl.wc");
+    EXPECT_GT(pairs.size(), 300u);
+    for (size_t k = 0; k < pairs.size(); ++k) check_hypot(c, pairs[k].first, pairs[k].second, k % 4 == 0);
 }
 
 TEST_F(CrRoots, HypotRandom) {
