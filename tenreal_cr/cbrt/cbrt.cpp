@@ -19,21 +19,10 @@ using namespace tenreal_cr;
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cbrt(const Ext80 *x, Ext80 *dst) {
     const tcr::Operand o = tcr::decode(x);
-    switch (o.kind) {
-    case tcr::Kind::qnan:
-    case tcr::Kind::snan:
-    case tcr::Kind::unsupported:
-        return tcr::deliver_nan(x, dst);
-    case tcr::Kind::zero:
-        return tcr::deliver_bits(dst, o.negative ? 0x8000 : 0, 0);
-    case tcr::Kind::infinity:
-        return tcr::deliver_bits(dst, o.negative ? 0xFFFF : 0x7FFF, tcr::kTopBit);
-    case tcr::Kind::denormal:
-        tcr::raise_denormal(x);
-        break;
-    case tcr::Kind::normal:
-        break;
-    }
+    if (tcr::is_nan_or_unsupported(o.kind)) return tcr::deliver_nan(x, dst);
+    if (o.kind == tcr::Kind::zero) return tcr::deliver_bits(dst, o.negative ? 0x8000 : 0, 0);
+    if (o.kind == tcr::Kind::infinity) return tcr::deliver_bits(dst, o.negative ? 0xFFFF : 0x7FFF, tcr::kTopBit);
+    if (o.kind == tcr::Kind::denormal) tcr::raise_denormal(x);
     logk::Approx a = cbrtk::cbrt_class(o.sig, o.exp);
     a.neg = o.negative;
     return logk::deliver(a, dst);

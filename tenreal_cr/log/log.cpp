@@ -38,23 +38,18 @@ namespace {
 // Result of log_b for every operand class but the finite positive values
 // other than 1, which it leaves to the caller (returns nullptr).
 Ext80 *special(const tcr::Operand &o, const Ext80 *x, Ext80 *dst) {
+    if (tcr::is_nan_or_unsupported(o.kind)) return tcr::deliver_nan(x, dst);
     switch (o.kind) {
-    case tcr::Kind::qnan:
-    case tcr::Kind::snan:
-    case tcr::Kind::unsupported:
-        return tcr::deliver_nan(x, dst);
     case tcr::Kind::zero:
         return tcr::deliver_zero_divide(true, dst);
     case tcr::Kind::infinity:
         return o.negative ? tcr::deliver_invalid(dst) : tcr::deliver_bits(dst, 0x7FFF, tcr::kTopBit);
-    case tcr::Kind::normal:
-    case tcr::Kind::denormal:
+    default:  // finite, non-zero
         if (o.negative) return tcr::deliver_invalid(dst);
         if (o.kind == tcr::Kind::denormal) tcr::raise_denormal(x);
         if (o.sig == tcr::kTopBit && o.exp == 0) return tcr::deliver_bits(dst, 0, 0);  // log_b(1) = +0
         return nullptr;
     }
-    return nullptr;
 }
 
 // An exact integer result k != 0.
@@ -187,19 +182,10 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) 
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst) {
     const tcr::Operand o = tcr::decode(x);
-    switch (o.kind) {
-    case tcr::Kind::qnan:
-    case tcr::Kind::snan:
-    case tcr::Kind::unsupported:
-        return tcr::deliver_nan(x, dst);
-    case tcr::Kind::zero:
-        return tcr::deliver_bits(dst, o.negative ? 0x8000 : 0, 0);
-    case tcr::Kind::infinity:
+    if (tcr::is_nan_or_unsupported(o.kind)) return tcr::deliver_nan(x, dst);
+    if (o.kind == tcr::Kind::zero) return tcr::deliver_bits(dst, o.negative ? 0x8000 : 0, 0);
+    if (o.kind == tcr::Kind::infinity)
         return o.negative ? tcr::deliver_invalid(dst) : tcr::deliver_bits(dst, 0x7FFF, tcr::kTopBit);
-    case tcr::Kind::normal:
-    case tcr::Kind::denormal:
-        break;
-    }
     if (o.negative && o.exp >= 0) {  // x <= -1
         if (o.exp == 0 && o.sig == tcr::kTopBit) return tcr::deliver_zero_divide(true, dst);
         return tcr::deliver_invalid(dst);

@@ -21,12 +21,13 @@ kernel's error analysis relies on, and prints them:
     gen_log_tables.py --check   fail if the header is not up to date
 """
 
-import argparse
 import pathlib
 import sys
 from fractions import Fraction as Q
 
 import mpmath
+
+import gen_common
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "log" / "log_tables.h"
@@ -145,18 +146,7 @@ def render():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true")
-    args = ap.parse_args()
-    text = render()
-    if args.check:
-        if not OUT.exists() or OUT.read_text() != text:
-            print(f"{OUT} is not up to date: run {pathlib.Path(__file__).name}", file=sys.stderr)
-            return 1
-        return 0
-    OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_text(text)
-    return 0
+    return gen_common.run(__doc__, lambda: {OUT: render()})
 
 
 if __name__ == "__main__":

@@ -17,11 +17,12 @@ below 2^-17 for the kernels' two Newton steps) and prints the worst.
     gen_root_tables.py --check   fail if a header is not up to date
 """
 
-import argparse
 import pathlib
 import sys
 
 import mpmath
+
+import gen_common
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUTS = {3: (ROOT / "cbrt" / "cbrt_tables.h", "cbrtk"), 2: (ROOT / "hypot" / "rsqrt_tables.h", "hypotk")}
@@ -79,20 +80,7 @@ def render(k):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true")
-    args = ap.parse_args()
-    status = 0
-    for k, (out, _) in OUTS.items():
-        text = render(k)
-        if args.check:
-            if not out.exists() or out.read_text() != text:
-                print(f"{out} is not up to date: run {pathlib.Path(__file__).name}", file=sys.stderr)
-                status = 1
-        else:
-            out.parent.mkdir(parents=True, exist_ok=True)
-            out.write_text(text)
-    return status
+    return gen_common.run(__doc__, lambda: {out: render(k) for k, (out, _) in OUTS.items()})
 
 
 if __name__ == "__main__":
