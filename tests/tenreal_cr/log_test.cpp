@@ -30,6 +30,10 @@ const Fn kLog10{"log10", tenreal_cr_log10, mpfr_log10, false};
 const Fn kLog1p{"log1p", tenreal_cr_log1p, mpfr_log1p, true};
 const Fn *const kAll[] = {&kLog, &kLog2, &kLog10, &kLog1p};
 
+// The library's module for the trap checks: an address taken at run time
+// (a static table's on Windows is the executable's import thunk).
+const void *module() { return reinterpret_cast<const void *>(&tenreal_cr_log); }
+
 bool is_denormal(const Ext80 &x) { return (tt::se_of(x) & 0x7FFF) == 0 && tt::sig_of(x) != 0; }
 
 // The exact answer for a finite operand, from MPFR; special results (the
@@ -99,7 +103,7 @@ TEST_F(CrLog, SpecialValues) {
         value(-0x1p-16000L), value(0x1p16383L),
     };
     for (const Fn *fn : kAll) {
-        crt::Checker c(std::string(fn->name) + " special", reinterpret_cast<const void *>(fn->f));
+        crt::Checker c(std::string(fn->name) + " special", module());
         for (const Ext80 &x : xs) check(c, *fn, x, true);
     }
 }
@@ -107,13 +111,13 @@ TEST_F(CrLog, SpecialValues) {
 TEST_F(CrLog, ExactResults) {
     // log2(2^k) = k for every k, log10(10^k) = k, no PE; the ones next to
     // them are inexact
-    crt::Checker c2("log2 exact", reinterpret_cast<const void *>(tenreal_cr_log2));
+    crt::Checker c2("log2 exact", module());
     for (int k = -16445; k <= 16383; k += (k < -16300 || (k > -80 && k < 80) || k > 16300) ? 1 : 37) {
         const Ext80 x = k >= -16382 ? tt::ext(uint16_t(k + 16383), 0x8000000000000000ull)
                                     : tt::ext(0, uint64_t{1} << (k + 16445));
         check(c2, kLog2, x, k % 7 == 0);
     }
-    crt::Checker c10("log10 exact", reinterpret_cast<const void *>(tenreal_cr_log10));
+    crt::Checker c10("log10 exact", module());
     long double p = 1.0L;
     for (int k = 0; k <= 30; ++k, p *= 10.0L) {  // 10^28 .. 10^30 are rounded: inexact
         const Ext80 x = value(p);
@@ -148,14 +152,14 @@ TEST_F(CrLog, TableBinsAndThresholds) {
             if (!(sign && e >= 0)) around(tt::ext(uint16_t(sign | (e + 16383)), 0x8000000000000000ull));
     around(tt::ext(0xBFFE, 0xFFFFFFFFFFFFFFFFull));  // log1p of -1 + 2^-64
     for (const Fn *fn : kAll) {
-        crt::Checker c(std::string(fn->name) + " bins", reinterpret_cast<const void *>(fn->f));
+        crt::Checker c(std::string(fn->name) + " bins", module());
         for (size_t k = 0; k < xs.size(); ++k) check(c, *fn, xs[k], k % 5 == 0);
     }
 }
 
 TEST_F(CrLog, PublishedHardCases) {
     // CORE-MATH's worst cases of log2 (tests/tenreal_cr/data/README.md)
-    crt::Checker c("log2 hard cases", reinterpret_cast<const void *>(tenreal_cr_log2));
+    crt::Checker c("log2 hard cases", module());
     const std::vector<Ext80> xs = crt::read_cases("log2l.wc");
     EXPECT_GT(xs.size(), 30000u);
     const size_t stride = hard_stride(8);
@@ -166,7 +170,7 @@ TEST_F(CrLog, SearchedHardCases) {
     // arguments whose value lies close to a rounding boundary of 64, 53 or
     // 24 bits, from tenreal_cr/tools/search/search_hard.cpp
     for (const Fn *fn : kAll) {
-        crt::Checker c(std::string(fn->name) + " searched", reinterpret_cast<const void *>(fn->f));
+        crt::Checker c(std::string(fn->name) + " searched", module());
         const std::vector<Ext80> xs = crt::read_cases(std::string(fn->name) + "_hard.txt");
         EXPECT_GT(xs.size(), 100u) << fn->name;
         for (size_t k = 0; k < xs.size(); ++k) check(c, *fn, xs[k], k % 8 == 0);
@@ -177,7 +181,7 @@ TEST_F(CrLog, Random) {
     const long n = crt::random_count(3000);
     std::mt19937_64 rng(20250105);
     for (const Fn *fn : kAll) {
-        crt::Checker c(std::string(fn->name) + " random", reinterpret_cast<const void *>(fn->f));
+        crt::Checker c(std::string(fn->name) + " random", module());
         for (long k = 0; k < n; ++k) {
             Ext80 x;
             const unsigned kind = static_cast<unsigned>(rng() % 8);
