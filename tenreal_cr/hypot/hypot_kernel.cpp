@@ -8,11 +8,13 @@
 //   2^-69): strictly above the grid point X and below a quarter of the
 //   65-bit grid's step above it. The Approx is X plus one unit of the 128th
 //   bit.
-// - otherwise S = mx^2 2^(2d) + my^2 (an integer below 2^197; hypot =
-//   sqrt(S) 2^(ey - 63)) is shifted by an even count sh to T in [2^130,
-//   2^132) (dropped bits, if any, are kept as a sticky flag: floor(sqrt) of
-//   T plus a fraction is floor(sqrt(T)), as (Y + 1)^2 is an integer above
-//   T). Y = floor(sqrt(T)) has 66 bits; hypot = sqrt(T) 2^(sh/2 + ey - 63).
+// - otherwise S = mx^2 + my^2 2^(-2d) (hypot = sqrt(S) 2^(ex - 63); S in
+//   [2^126, 2^129)) is formed exactly as a 128-bit integer part and a
+//   128-bit fraction, and T = 16 S (4 S when S >= 2^128) truncated to an
+//   integer in [2^130, 2^132), the dropped bits kept as a sticky flag
+//   (floor(sqrt) of T plus a fraction is floor(sqrt(T)), as (Y + 1)^2 is an
+//   integer above T). Y = floor(sqrt(T)) has 66 bits; hypot = sqrt(T)
+//   2^(ex - 65) (2^(ex - 64)).
 //   As for the cube root: w ~ t^(-1/2) (t = T / 2^130 in [1, 4)) from the
 //   table's line (2^-17.42) and two Newton steps w <- w + w (1 - t w^2) / 2
 //   (error e -> (3/2) e^2 + e^3/2, plus under 2^-58 of arithmetic), so w is
@@ -60,57 +62,30 @@ int compare_square(const uint64_t T[3], U128 Y) {
 logk::Approx hypot_class(uint64_t mx, int32_t ex, uint64_t my, int32_t ey) {
     const int32_t d = ex - ey;
     if (d >= 35) return logk::Approx{false, U128{mx, 1}, ex - 127, 0};
-    // S = mx^2 2^(2d) + my^2 in four words
-    const U128 x2 = w::mul64(mx, mx), y2 = w::mul64(my, my);
+    // S = mx^2 + my^2 2^(-2d) (hypot = sqrt(S) 2^(ex - 63)): hh its part
+    // above the units, ll the 128-bit fraction below, exactly
+    const U128 xx = w::mul64(mx, mx), yy = w::mul64(my, my);
     const unsigned s2 = static_cast<unsigned>(2 * d);  // 0 .. 68
-    uint64_t S[4] = {0, 0, 0, 0};
-    if (s2 == 0) {
-        S[0] = x2.lo;
-        S[1] = x2.hi;
-    } else if (s2 < 64) {
-        S[0] = x2.lo << s2;
-        S[1] = (x2.hi << s2) | (x2.lo >> (64 - s2));
-        S[2] = x2.hi >> (64 - s2);
-    } else if (s2 == 64) {
-        S[1] = x2.lo;
-        S[2] = x2.hi;
-    } else {
-        const unsigned t = s2 - 64;
-        S[1] = x2.lo << t;
-        S[2] = (x2.hi << t) | (x2.lo >> (64 - t));
-        S[3] = x2.hi >> (64 - t);
-    }
-    {
-        const U128 lo = w::add(U128{S[1], S[0]}, y2);
-        const bool carry = w::lt(lo, y2);
-        S[0] = lo.lo;
-        S[1] = lo.hi;
-        if (carry && ++S[2] == 0) ++S[3];
-    }
-    // bit length L of S, and the even shift to T with 131 or 132 bits
-    int L = 0;
-    for (int i = 3; i >= 0; --i)
-        if (S[i]) {
-            L = 64 * i + 64 - w::clz64(S[i]);
-            break;
-        }
-    int sh = L - 132;
-    if (sh & 1) ++sh;
+    const U128 hh = w::add(xx, w::shr(yy, s2));
+    const U128 ll = s2 ? w::shl(yy, 128 - s2) : U128{0, 0};
+    const bool carry = w::lt(hh, xx);  // S >= 2^128
+    // T = 16 S in [2^130, 2^132) (or 4 S when S >= 2^128), three words,
+    // the fraction's bits below T's last one kept as a sticky flag
     uint64_t T[3];
-    bool sticky_in = false;
-    if (sh >= 0) {
-        const unsigned q = static_cast<unsigned>(sh) / 64, r = static_cast<unsigned>(sh) % 64;
-        for (unsigned i = 0; i < q; ++i) sticky_in = sticky_in || S[i];
-        if (r) sticky_in = sticky_in || (S[q] << (64 - r));
-        for (unsigned i = 0; i < 3; ++i) {
-            const uint64_t a = q + i < 4 ? S[q + i] : 0, b = q + i + 1 < 4 ? S[q + i + 1] : 0;
-            T[i] = r ? (a >> r) | (b << (64 - r)) : a;
-        }
-    } else {  // left by at most 6 bits (S >= 2^126)
-        const unsigned r = static_cast<unsigned>(-sh);
-        T[0] = S[0] << r;
-        T[1] = (S[1] << r) | (S[0] >> (64 - r));
-        T[2] = (S[2] << r) | (S[1] >> (64 - r));
+    bool sticky_in;
+    int32_t scale;  // hypot = sqrt(T) 2^scale
+    if (!carry) {
+        T[0] = (hh.lo << 4) | (ll.hi >> 60);
+        T[1] = (hh.hi << 4) | (hh.lo >> 60);
+        T[2] = hh.hi >> 60;
+        sticky_in = ((ll.hi << 4) | ll.lo) != 0;
+        scale = ex - 65;
+    } else {
+        T[0] = (hh.lo << 2) | (ll.hi >> 62);
+        T[1] = (hh.hi << 2) | (hh.lo >> 62);
+        T[2] = 4 + (hh.hi >> 62);
+        sticky_in = ((ll.hi << 2) | ll.lo) != 0;
+        scale = ex - 64;
     }
     // t = T / 2^130 = m 2^p
     const unsigned p = T[2] >> 3 ? 1 : 0;  // T >= 2^131
@@ -145,7 +120,7 @@ logk::Approx hypot_class(uint64_t mx, int32_t ex, uint64_t my, int32_t ey) {
         sticky = c != 0 || sticky_in;
     }
     const U128 v = w::add64(Y, Y.lo & 1 ? 0 : (sticky ? 1 : 0));
-    return logk::Approx{false, w::shl(v, 62), sh / 2 + ey - 63 - 62, 0};
+    return logk::Approx{false, w::shl(v, 62), scale - 62, 0};
 }
 
 }  // namespace tenreal_cr::hypotk
