@@ -11,11 +11,11 @@
 // - t = y L exactly as a 192-bit product, then in fixed point t = K + F/2^128
 //   (K = floor(t)), truncated: the error DT (units of 2^-128) is L's bound
 //   times |y|, plus 2 for the truncations;
-// - 2^F from pow's 2^f kernel (exp2_kernel.cpp, within kExp2Err units of
-//   its last bit);
-// - |2^t - v 2^K| within kExp2Err + (3/4) DT + 1 units (2^f log 2 DT 2^-128
-//   relative to 2^(K-127) is at most 0.6932 DT; the product's second-order
-//   term is below one unit while DT < 2^40, which is required).
+// - 2^(K + F/2^128) from the exponentials' exp2_fixed (exp/exp_kernel.h:
+//   relative error below 2^-84, its bound a.err in units of its last bit);
+// - |2^t - v| within a.err + (3/4) DT + 1 units (2^t log 2 DT 2^-128 is at
+//   most 0.6932 DT units of v's last bit, v being normalised; the
+//   second-order term is below one unit while DT < 2^40, which is required).
 // finish() rounds it when that bound decides, for every control word;
 // otherwise the accurate path (pow_accurate.cpp) encloses |x|^y ever more
 // tightly, which decides since the exact value is off the grid. Far out of
@@ -42,13 +42,13 @@
 //   otherwise a NaN operand gives the unit's NaN of the two; a denormal
 //   operand raises DE first.
 
-#include "exp2_kernel.h"
 #include "pow_accurate.h"
 #include "pow_exact.h"
 
 #include "../log/log_kernel.h"
 #include "../log/log_public.h"
 #include "core/finish.h"
+#include "exp/exp_kernel.h"
 #include "core/operand.h"
 #include "tenreal_cr.h"
 
@@ -153,9 +153,8 @@ bool fast(const tcr::Operand &x, const tcr::Operand &y, bool neg, Ext80 *dst) {
         if (es.hi != 0 || es.lo >> 40) return false;
         dt += es.lo + 1;
     }
-    const U128 v = exp2_frac(F);
-    const uint64_t err = kExp2Err + dt - dt / 4 + 1;
-    return tcr::finish(neg, tcr::Wide{v, static_cast<int32_t>(K)}, err, dst);
+    const tcr::Approx a = tcr::exp2_fixed(static_cast<int32_t>(K), F);
+    return tcr::finish(neg, a.v, a.err + dt - dt / 4 + 1, dst);
 }
 
 }  // namespace

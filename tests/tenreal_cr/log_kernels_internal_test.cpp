@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The kernels of the logarithm, root and power families held to their
 // proven error bounds against MPFR: log_fast and log1p_small (|exact - v|
-// <= err in every base, on random arguments and at the table edges), pow's
-// 2^f kernel, the accurate path's class decisions, the cube root's and
+// <= err in every base, on random arguments and at the table edges), the
+// accurate path's class decisions, the cube root's and
 // hypot's exact classes. A bound that fails here is a hole in a proof.
 #include <random>
 #include <string>
@@ -13,7 +13,6 @@
 #include "log/log_accurate.h"
 #include "log/log_kernel.h"
 #include "mpfr_ext.h"
-#include "pow/exp2_kernel.h"
 
 namespace {
 
@@ -133,25 +132,6 @@ TEST(CrLogKernel, SmallBoundHolds) {
             }
             ASSERT_LE(error_units(r, y), static_cast<double>(r.err)) << A << " " << e;
         }
-    }
-}
-
-TEST(CrLogKernel, Exp2BoundHolds) {
-    std::mt19937_64 rng(13);
-    const long n = crt::random_count(20000);
-    tt::Mp f(200), e(400), v(200);
-    for (long k = 0; k < n; ++k) {
-        w::U128 F{rng(), rng()};
-        if (k % 3 == 0) F.hi &= 0x0000FFFFFFFFFFFFu;  // small r, i = j = 0
-        if (k % 3 == 1) F.hi |= 0x0000FFFFFFFFFFFFu;  // r near 2^-16
-        if (k == 0) F = w::U128{0, 0};
-        set_u128(f, F);
-        mpfr_mul_2si(f, f, -128, MPFR_RNDN);
-        mpfr_exp2(e, f, MPFR_RNDN);
-        const w::U128 r = powk::exp2_frac(F);
-        ASSERT_TRUE(r.hi >> 63);
-        const double d = error_units(logk::Approx{false, r, -127, 0}, e);
-        ASSERT_LE(d, static_cast<double>(powk::kExp2Err)) << F.hi << " " << F.lo;
     }
 }
 
