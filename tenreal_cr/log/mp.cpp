@@ -9,12 +9,69 @@
 
 #include "mp.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace tenreal_cr::mp {
 
+Int::Int(std::initializer_list<uint32_t> v) {
+    reserve(v.size());
+    for (uint32_t x : v) p_[n_++] = x;
+}
+Int::Int(size_t n, uint32_t fill) { assign(n, fill); }
+Int::Int(const uint32_t *first, const uint32_t *last) {
+    reserve(static_cast<size_t>(last - first));
+    while (first != last) p_[n_++] = *first++;
+}
+Int::Int(const Int &o) : Int(o.begin(), o.end()) {}
+Int::Int(Int &&o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) {
+    o.p_ = nullptr;
+    o.n_ = o.cap_ = 0;
+}
+Int &Int::operator=(const Int &o) {
+    if (this != &o) {
+        reserve(o.n_);
+        for (size_t i = 0; i < o.n_; ++i) p_[i] = o.p_[i];
+        n_ = o.n_;
+    }
+    return *this;
+}
+Int &Int::operator=(Int &&o) noexcept {
+    if (this != &o) {
+        delete[] p_;
+        p_ = o.p_;
+        n_ = o.n_;
+        cap_ = o.cap_;
+        o.p_ = nullptr;
+        o.n_ = o.cap_ = 0;
+    }
+    return *this;
+}
+void Int::reserve(size_t cap) {
+    if (cap <= cap_) return;
+    uint32_t *q = new uint32_t[cap];
+    for (size_t i = 0; i < n_; ++i) q[i] = p_[i];
+    delete[] p_;
+    p_ = q;
+    cap_ = cap;
+}
+void Int::push_back(uint32_t v) {
+    if (n_ == cap_) reserve(cap_ ? 2 * cap_ : 8);
+    p_[n_++] = v;
+}
+void Int::resize(size_t n, uint32_t fill) {
+    reserve(n);
+    for (size_t i = n_; i < n; ++i) p_[i] = fill;
+    n_ = n;
+}
+void Int::assign(size_t n, uint32_t fill) {
+    n_ = 0;
+    resize(n, fill);
+}
+
 namespace {
+
+int64_t max64(int64_t a, int64_t b) { return a > b ? a : b; }
+int64_t min64(int64_t a, int64_t b) { return a < b ? a : b; }
 
 int64_t bitlen(const Int &v) {
     for (size_t i = v.size(); i-- > 0;)
@@ -33,9 +90,8 @@ bool any_below(const Int &v, int64_t bits) {  // some bit below position `bits`
 Int shift_right(const Int &v, int64_t s) {
     const size_t limbs = static_cast<size_t>(s / 32);
     const unsigned bits = static_cast<unsigned>(s % 32);
-    Int r;
-    if (limbs >= v.size()) return r;
-    r.assign(v.begin() + static_cast<ptrdiff_t>(limbs), v.end());
+    if (limbs >= v.size()) return Int{};
+    Int r(v.begin() + limbs, v.end());
     if (bits) {
         for (size_t i = 0; i < r.size(); ++i)
             r[i] = (r[i] >> bits) | (i + 1 < r.size() ? r[i + 1] << (32 - bits) : 0);
@@ -46,9 +102,8 @@ Int shift_right(const Int &v, int64_t s) {
 Int shift_left(const Int &v, int64_t s) {
     const size_t limbs = static_cast<size_t>(s / 32);
     const unsigned bits = static_cast<unsigned>(s % 32);
-    Int r(limbs, 0);
-    r.insert(r.end(), v.begin(), v.end());
-    r.push_back(0);
+    Int r(limbs + v.size() + 1, 0);
+    for (size_t i = 0; i < v.size(); ++i) r[limbs + i] = v[i];
     if (bits) {
         for (size_t i = r.size(); i-- > limbs;)
             r[i] = (r[i] << bits) | (i > limbs ? r[i - 1] >> (32 - bits) : 0);
@@ -77,7 +132,7 @@ void sub_from(Int &a, const Int &b) {  // a -= b, a >= b
 }
 
 int cmp_int(const Int &a, const Int &b) {
-    const size_t n = std::max(a.size(), b.size());
+    const size_t n = a.size() > b.size() ? a.size() : b.size();
     for (size_t i = n; i-- > 0;) {
         const uint32_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
         if (x != y) return x < y ? -1 : 1;
@@ -150,8 +205,8 @@ namespace {
 // a and b as integers at one exponent L, the one lying far below truncated
 // (sticky says whether it lost anything): at most n + 4 limbs each.
 void align(const Num &a, const Num &b, unsigned n, Int *x, Int *y, int64_t *L, bool *sticky_b) {
-    const int64_t top = std::max(a.e, b.e);
-    const int64_t low = std::max(std::min(a.e, b.e), top - 32 * 3);
+    const int64_t top = max64(a.e, b.e);
+    const int64_t low = max64(min64(a.e, b.e), top - 32 * 3);
     *L = low;
     *sticky_b = false;
     auto put = [&](const Num &v, Int *out) {
@@ -234,7 +289,7 @@ Num div_small(const Num &a, uint32_t k, unsigned n, Dir dir) {
 Num quotient(const Int &a, const Int &b, unsigned n, Dir dir) {
     const int64_t la = bitlen(a), lb = bitlen(b);
     if (la == 0) return round_big(Int{}, 0, n, dir, false);
-    const int64_t s = std::max<int64_t>(0, 32 * static_cast<int64_t>(n) + 2 + lb - la);
+    const int64_t s = max64(0, 32 * static_cast<int64_t>(n) + 2 + lb - la);
     const Int num = shift_left(a, s);
     const int64_t bits = bitlen(num);
     // restoring division, one bit at a time, in place: r < 2 b throughout

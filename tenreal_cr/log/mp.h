@@ -14,8 +14,9 @@
 // Portable (32-bit limbs, 64-bit intermediates); no floating point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 #include "u128.h"
 
@@ -23,14 +24,46 @@ namespace tenreal_cr::mp {
 
 enum class Dir { down, up };
 
-struct Num {
-    std::vector<uint32_t> d;  // n limbs, least significant first; all zero: the number 0
-    int64_t e = 0;            // value = D 2^e
-    bool zero() const;
+// An exact non-negative integer, least significant 32-bit limb first: a
+// growable array of its own (the standard containers would put inline
+// variables of the standard library among the shared library's exports in
+// unoptimised builds).
+class Int {
+public:
+    Int() = default;
+    Int(std::initializer_list<uint32_t> v);
+    Int(size_t n, uint32_t fill);
+    Int(const uint32_t *first, const uint32_t *last);
+    Int(const Int &o);
+    Int(Int &&o) noexcept;
+    Int &operator=(const Int &o);
+    Int &operator=(Int &&o) noexcept;
+    ~Int() { delete[] p_; }
+
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    uint32_t &operator[](size_t i) { return p_[i]; }
+    uint32_t operator[](size_t i) const { return p_[i]; }
+    uint32_t *begin() { return p_; }
+    uint32_t *end() { return p_ + n_; }
+    const uint32_t *begin() const { return p_; }
+    const uint32_t *end() const { return p_ + n_; }
+    uint32_t back() const { return p_[n_ - 1]; }
+    void push_back(uint32_t v);
+    void resize(size_t n, uint32_t fill = 0);
+    void assign(size_t n, uint32_t fill);
+
+private:
+    void reserve(size_t cap);
+    uint32_t *p_ = nullptr;
+    size_t n_ = 0, cap_ = 0;
 };
 
-// An exact non-negative integer, least significant limb first.
-using Int = std::vector<uint32_t>;
+struct Num {
+    Int d;          // n limbs, least significant first; all zero: the number 0
+    int64_t e = 0;  // value = D 2^e
+    bool zero() const;
+};
 
 Num from_int(const Int &v, int64_t e, unsigned n, Dir dir);  // v 2^e
 Num from_u64(uint64_t v, int64_t e, unsigned n);            // exact if 64 <= 32 n
