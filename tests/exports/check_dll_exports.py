@@ -3,7 +3,7 @@
 """check_dll_exports.py DLL HEADER
 
 Reads the export directory of the 32-bit Windows library DLL from its PE
-headers and checks it against the public header: every declared function is
+headers and checks it against the public header (tenreal.h, tenreal_cr.h): every declared function is
 exported as _name@N with N its argument bytes, every declared constant as
 data under its plain name, and nothing else.  Functions must point into code,
 constants into data that is not executable; no export may be a forwarder.
@@ -97,7 +97,8 @@ class Pe:
 
 def main():
     dll, header = map(pathlib.Path, sys.argv[1:3])
-    functions, constants = load_generator().exported(header.read_text())
+    generator = load_generator()
+    functions, constants = generator.exported(header.read_text(), generator.api_of(header))
     want_code = {f"_{name}@{n}" for name, n in functions}
     want_data = set(constants)
 
