@@ -9,6 +9,7 @@
 // per function (per pair).
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "cr_exp_truth.h"
 #include "mpfr_ext.h"
@@ -77,10 +78,47 @@ std::vector<Ext80> random_operands(ExpFn f, long n, uint64_t seed) {
 
 using CrExp = FpuTest;
 
-TEST_F(CrExp, RandomOperandsOverTheWholeDomain) {
-    const long n = crt::random_count(400);
-    for (ExpFn f : {ExpFn::exp, ExpFn::exp2, ExpFn::exp10, ExpFn::expm1})
-        check_all(f, random_operands(f, n, 100 + unsigned(f)));
+TEST_F(CrExp, RandomOperandsExp) { check_all(ExpFn::exp, random_operands(ExpFn::exp, crt::random_count(400), 100)); }
+TEST_F(CrExp, RandomOperandsExp2) { check_all(ExpFn::exp2, random_operands(ExpFn::exp2, crt::random_count(400), 101)); }
+TEST_F(CrExp, RandomOperandsExp10) {
+    check_all(ExpFn::exp10, random_operands(ExpFn::exp10, crt::random_count(400), 102));
+}
+TEST_F(CrExp, RandomOperandsExpm1) {
+    check_all(ExpFn::expm1, random_operands(ExpFn::expm1, crt::random_count(400), 103));
+}
+
+// Threads share nothing: four threads, each under a control word of its
+// own, compute the same operands as one thread does, bit for bit and flag
+// for flag.
+TEST_F(CrExp, ThreadsAtOnceUnderTheirOwnControlWords) {
+    const std::vector<Ext80> xs = random_operands(ExpFn::exp, 2000, 104);
+    const uint16_t words[4] = {0x037F, 0x0B7F, 0x027F, 0x0C7F};
+    struct Out {
+        std::vector<Ext80> r;
+        std::vector<uint16_t> flags;
+    };
+    auto work = [&](uint16_t cw, Out *out) {
+        for (const Ext80 &x : xs) {
+            for (crt::Unary f : {tenreal_cr_exp, tenreal_cr_exp2, tenreal_cr_exp10, tenreal_cr_expm1}) {
+                Ext80 r;
+                tt::fpu_init();
+                tt::fpu_load_control(cw);
+                f(&x, &r);
+                out->r.push_back(r);
+                out->flags.push_back(tt::fpu_flags());
+            }
+        }
+        tt::fpu_init();
+    };
+    Out alone[4], together[4];
+    for (int i = 0; i < 4; ++i) work(words[i], &alone[i]);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back(work, words[i], &together[i]);
+    for (auto &t : threads) t.join();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(alone[i].r == together[i].r) << "control word " << words[i];
+        EXPECT_TRUE(alone[i].flags == together[i].flags) << "control word " << words[i];
+    }
 }
 
 TEST_F(CrExp, SpecialValues) {
