@@ -187,7 +187,8 @@ TEST_F(CrExp, Thresholds) {
 
 TEST_F(CrExp, HardCasesOfTheLists) {
     // every case masked under the 12 pairs; a sample of them with the traps
-    const char *files[][2] = {{"expl.wc", "exp"}, {"exp2l.wc", "exp2"}};
+    const char *files[][2] = {{"expl.wc", "exp"},           {"exp2l.wc", "exp2"},           {"expl_near.wc", "exp"},
+                              {"exp2l_near.wc", "exp2"},     {"exp10l_search.wc", "exp10"}, {"expm1l_search.wc", "expm1"}};
     for (const auto &file : files) {
         const ExpFn f = std::string(file[1]) == "exp" ? ExpFn::exp
                         : std::string(file[1]) == "exp2" ? ExpFn::exp2

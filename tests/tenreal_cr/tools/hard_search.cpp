@@ -71,7 +71,7 @@ int run_after(mpfr_srcptr y, int bits) {
         mpfr_mul_2ui(t, t, 1, MPFR_RNDN);
     }
     mpfr_clear(t);
-    return run - 1;  // the bit right after the boundary decides the side
+    return run;
 }
 
 // x (64 bits at most) as 0x1.<fraction>p<e>, the fraction's trailing zeros dropped.
