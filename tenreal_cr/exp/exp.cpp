@@ -81,6 +81,37 @@ Ext80 *exponential(const Ext80 *x, Ext80 *dst, Base b, int32_t tiny_exp, int32_t
     return dst;
 }
 
+// e^x - 1 for the operands outside the fast path's range: the special
+// ones, |x| < 2^-64 (denormals included) and |x| >= 2^14.
+Ext80 *expm1_rest(const Ext80 *x, Ext80 *dst) {
+    const Operand o = decode(x);
+    if (!is_finite_nonzero(o.kind)) return special(o, x, dst, true);
+    if (o.kind == Kind::denormal) raise_denormal(x);
+    if (o.exp < -64) {
+        // |x| < 2^-64: e^x - 1 = x (1 + x/2 + ...) lies in the cell of the
+        // 65-bit grid just beyond x (x > 0) or just short of it (x < 0)
+        Wide w;
+        if (!o.negative)
+            w = Wide{{o.sig, 0x4000000000000000ull}, o.exp};
+        else if (o.sig != kTopBit)
+            w = Wide{{o.sig - 1, 0xC000000000000000ull}, o.exp};
+        else
+            w = Wide{{~0ull, 0xC000000000000000ull}, o.exp - 1};
+        finish(o.negative, w, 0, dst);
+        return dst;
+    }
+    if (o.exp >= 14) {
+        if (!o.negative) return deliver_overflow(false, dst);
+        finish(true, kBelowOne, 0, dst);  // e^x - 1 in (-1, -1 + 2^-65)
+        return dst;
+    }
+    // (a normal operand of the fast range does not come here)
+    Approx a;
+    bool negative;
+    if (!expm1_fast(o, &a, &negative) || !finish(negative, a.v, a.err, dst)) exp_decide(o, Base::e, true, dst);
+    return dst;
+}
+
 }  // namespace
 
 }  // namespace tcr
@@ -133,40 +164,16 @@ Ext80 *TENREAL_CALL tenreal_cr_exp10(const Ext80 *x, Ext80 *dst) {
 }
 
 Ext80 *TENREAL_CALL tenreal_cr_expm1(const Ext80 *x, Ext80 *dst) {
-    {
-        const uint64_t sig = sig_bits(x);
-        const uint16_t se = se_bits(x);
-        const uint32_t be = se & 0x7FFFu;
-        if (be - uint32_t(16383 - 64) <= 77u && (sig >> 63)) {
-            const Approx a = expfast::expm1_main(sig, int32_t(be) - 16383, (se >> 15) != 0);
-            if (!finish((se >> 15) != 0, a.v, a.err, dst)) exp_decide(decode(x), Base::e, true, dst);
-            return dst;
-        }
-    }
-    const Operand o = decode(x);
-    if (!is_finite_nonzero(o.kind)) return special(o, x, dst, true);
-    if (o.kind == Kind::denormal) raise_denormal(x);
-    if (o.exp < -64) {
-        // |x| < 2^-64: e^x - 1 = x (1 + x/2 + ...) lies in the cell of the
-        // 65-bit grid just beyond x (x > 0) or just short of it (x < 0)
-        Wide w;
-        if (!o.negative)
-            w = Wide{{o.sig, 0x4000000000000000ull}, o.exp};
-        else if (o.sig != kTopBit)
-            w = Wide{{o.sig - 1, 0xC000000000000000ull}, o.exp};
-        else
-            w = Wide{{~0ull, 0xC000000000000000ull}, o.exp - 1};
-        finish(o.negative, w, 0, dst);
+    const uint64_t sig = sig_bits(x);
+    const uint16_t se = se_bits(x);
+    const uint32_t be = se & 0x7FFFu;
+    if (be - uint32_t(16383 - 64) <= 77u && (sig >> 63)) {  // 2^-64 <= |x| < 2^14
+        const bool negative = (se >> 15) != 0;
+        const Approx a = expfast::expm1_main(sig, int32_t(be) - 16383, negative);
+        if (!finish(negative, a.v, a.err, dst)) exp_decide(decode(x), Base::e, true, dst);
         return dst;
     }
-    if (o.exp >= 14) {
-        if (!o.negative) return deliver_overflow(false, dst);
-        finish(true, kBelowOne, 0, dst);  // e^x - 1 in (-1, -1 + 2^-65)
-        return dst;
-    }
-    const Approx a = expfast::expm1_main(o.sig, o.exp, o.negative);
-    if (!finish(o.negative, a.v, a.err, dst)) exp_decide(o, Base::e, true, dst);
-    return dst;
+    return expm1_rest(x, dst);
 }
 
 }  // extern "C"

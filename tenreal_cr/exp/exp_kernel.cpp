@@ -31,6 +31,10 @@
 
 namespace tcr {
 
+Approx expfast::expm1_near0(uint64_t sig, int32_t e, bool negative) {
+    return expm1_near0_inline(sig, e, negative);
+}
+
 Approx exp_core(int32_t k, unsigned j, U128 r128, uint64_t r_err, bool precise) {
     return precise ? expfast::core_precise(k, j, r128, r_err) : expfast::core(k, j, r128, r_err);
 }
