@@ -144,4 +144,33 @@ TEST(CrExpKernel, AccuratePathDecidesTheHardCases) {
     std::printf("the fast path decided %ld of %ld hard cases\n", fast_decided, total);
 }
 
+TEST(CrExpKernel, TheFirstAccuratePrecisionDecidesEveryListedCase) {
+    // 256 bits decide every case of the lists (the searched ranges' every
+    // operand with 54 or more identical bits after the rounding bit, for
+    // e^x): the growing precisions beyond exist for what nobody searched
+    long undecided = 0, total = 0;
+    for (const char *file : {"expl.wc", "exp2l.wc", "expl_near.wc", "exp2l_near.wc", "exp10l_search.wc", "expm1l_search.wc"}) {
+        const std::string name = file;
+        const bool m1 = name.rfind("expm1", 0) == 0;
+        const tcr::Base b = name.rfind("exp2", 0) == 0 ? tcr::Base::two
+                            : name.rfind("exp10", 0) == 0 ? tcr::Base::ten
+                                                           : tcr::Base::e;
+        for (const Ext80 &x : crt::read_cases(file)) {
+            const tcr::Operand o = tcr::decode(&x);
+            if (o.kind != tcr::Kind::normal || o.exp < (m1 ? -64 : -66) || o.exp > (b == tcr::Base::ten ? 12 : 13)) continue;
+            if (b == tcr::Base::two && o.exp >= 0 && (o.sig << o.exp << 1) == 0) continue;  // exact
+            if (b == tcr::Base::ten && o.exp >= 0 && o.exp <= 4 && !o.negative && (o.sig << o.exp << 1) == 0) continue;
+            Ext80 dst;
+            tt::fpu_init();
+            ++total;
+            if (!tcr::exp_accurate(o, b, m1, 5, &dst)) {
+                if (++undecided < 5) ADD_FAILURE() << file << ": " << x << " undecided at 256 bits";
+            }
+        }
+        tt::fpu_init();
+    }
+    std::printf("256 bits decided %ld of %ld listed cases\n", total - undecided, total);
+    EXPECT_EQ(undecided, 0);
+}
+
 }  // namespace
