@@ -121,6 +121,33 @@ TEST_F(CrExp, ThreadsAtOnceUnderTheirOwnControlWords) {
     }
 }
 
+// The caller's own flags stay set, whatever the function raises itself.
+TEST_F(CrExp, CallersFlagsStay) {
+    const Ext80 xs[] = {tt::one(), tt::pos_zero(), tt::snan(5), tt::ext(0, 1)};
+    for (crt::Unary f : {tenreal_cr_exp, tenreal_cr_exp2, tenreal_cr_exp10, tenreal_cr_expm1}) {
+        for (const Ext80 &x : xs) {
+            tt::fpu_init();
+            // every flag raised beforehand, all masked: 0/0, 1/0, tiny*tiny,
+            // big*big (IE, ZE, UE, OE, PE), a denormal operand (DE)
+            const Ext80 zero = tt::pos_zero(), one = tt::one(), tiny = tt::ext(0x0001, 1ull << 63),
+                        big = tt::ext(0x7FFE, 1ull << 63), den = tt::ext(0, 1);
+            asm volatile(
+                "fldt %0\n\tfldt %0\n\tfdivrp\n\tfstp %%st(0)\n\t"
+                "fldt %1\n\tfldt %0\n\tfdivrp\n\tfstp %%st(0)\n\t"
+                "fldt %2\n\tfldt %2\n\tfmulp\n\tfstp %%st(0)\n\t"
+                "fldt %3\n\tfldt %3\n\tfmulp\n\tfstp %%st(0)\n\t"
+                "fldt %4\n\tfldt %1\n\tfaddp\n\tfstp %%st(0)"
+                :
+                : "m"(zero), "m"(one), "m"(tiny), "m"(big), "m"(den));
+            ASSERT_EQ(tt::fpu_flags(), 0x3F);
+            Ext80 r;
+            f(&x, &r);
+            EXPECT_EQ(tt::fpu_flags(), 0x3F) << tt::hex(x);
+            EXPECT_EQ(tt::fpu_control(), 0x037F);
+        }
+    }
+}
+
 TEST_F(CrExp, SpecialValues) {
     const std::vector<Ext80> xs = {
         tt::pos_zero(), tt::neg_zero(), tt::pos_inf(), tt::neg_inf(), tt::qnan(0x1234), tt::qnan(0x77, true),
