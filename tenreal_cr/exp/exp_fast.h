@@ -215,7 +215,8 @@ inline void split(int64_t K, int32_t *k, unsigned *j) {
 }
 
 // e^x - 1 for |x| = sig 2^(e - 63), -64 <= e <= 13, as a magnitude (its
-// sign is x's); exp_kernel.cpp gives the bound.  |x| < 1 in expm1_near0,
+// sign is x's); exp_kernel.cpp gives the bound.  For x <= -46 the result is
+// the midpoint of the cell that holds the value, with err 0 (for finish()).  |x| < 1 in expm1_near0,
 // out of line (its two polynomials would crowd the common path).
 Approx expm1_near0(uint64_t sig, int32_t e, bool negative);
 
@@ -261,9 +262,12 @@ Approx expm1_near0(uint64_t sig, int32_t e, bool negative);
     } else {
         // e^x < 1/2: 1 - e^x in (1/2, 1)
         if (e > 5 || (e == 5 && sig >= 0xB800000000000000ull)) {
-            // x <= -46: e^x < 2^-66.3, so 1 - e^x is within 2^-67 of 1 - 2^-67
-            out.v = Wide{U128{~0ull, ~0ull << 61}, -1};
-            out.err = 1ull << 61;
+            // x <= -46: e^x < 2^-66.3, so 1 - e^x lies in the top cell of
+            // binade -1, (1 - 2^-65, 1): its midpoint stands for it, exactly
+            // (err 0 is the class's, not a bound: exp_kernel.cpp's
+            // expm1_fast does not return this one)
+            out.v = Wide{U128{~0ull, 0xC000000000000000ull}, -1};
+            out.err = 0;
             return out;
         }
         const unsigned down = unsigned(-1 - ex);  // >= 1

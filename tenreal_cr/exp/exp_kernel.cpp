@@ -61,6 +61,9 @@ bool exp_fast(const Operand &x, Base b, Approx *out) {
 bool expm1_fast(const Operand &x, Approx *out, bool *negative) {
     *negative = x.negative;
     if (!is_finite_nonzero(x.kind) || x.exp < -64 || x.exp > 13) return false;
+    // x <= -46: -1 plus less than 2^-66.3, no approximation separates that
+    // from -1 (the function delivers its cell)
+    if (x.negative && (x.exp > 5 || (x.exp == 5 && x.sig >= 0xB800000000000000ull))) return false;
     *out = expfast::expm1_main(x.sig, x.exp, x.negative);
     return true;
 }

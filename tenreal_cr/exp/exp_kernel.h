@@ -45,8 +45,9 @@ bool exp_fast(const Operand &x, Base b, Approx *out);
 // bounded; their own error on t adds (relative) t_err ln 2 to the result's.
 Approx exp2_fixed(int32_t ti, U128 tf);
 
-// e^x - 1 for x normal with 2^-64 <= |x| < 2^14, as a magnitude with its
-// sign in *negative: relative error below 2^-83.3.
+// e^x - 1 for x normal with 2^-64 <= |x| < 2^14 and x > -46 (below, e^x - 1
+// is -1 plus less than 2^-66.3), as a magnitude with its sign in *negative:
+// relative error below 2^-83.3.
 bool expm1_fast(const Operand &x, Approx *out, bool *negative);
 
 // The accurate paths: b^x (or b^x - 1 when minus_one, for b = e only)

@@ -52,13 +52,17 @@ TEST(CrExpKernel, FastBoundsHoldAgainstMpfr) {
     const long n = crt::random_count(400) * 50;
     for (ExpFn f : {ExpFn::exp, ExpFn::exp2, ExpFn::exp10, ExpFn::expm1}) {
         double worst = 0;
-        long bad = 0;
+        long bad = 0, open_cells = 0;
         for (long i = 0; i < n; ++i) {
             const Ext80 x = operand(rng, f, i);
             const tcr::Operand o = tcr::decode(&x);
             tcr::Approx a;
             bool negative = false;
             const bool ok = f == ExpFn::expm1 ? tcr::expm1_fast(o, &a, &negative) : tcr::exp_fast(o, base_of(f), &a);
+            if (f == ExpFn::expm1 && o.negative && tt::to_ld(x) <= -46.0L) {
+                EXPECT_FALSE(ok) << x;  // outside expm1_fast's range
+                continue;
+            }
             ASSERT_TRUE(ok) << crt::exp_name(f) << " " << x;
             crt::Truth t;
             crt::exp_truth(f, x, t);
@@ -67,8 +71,12 @@ TEST(CrExpKernel, FastBoundsHoldAgainstMpfr) {
                 if (++bad < 5) ADD_FAILURE() << crt::exp_name(f) << "(" << x << "): error beyond the bound " << a.err;
             }
             if (ratio > worst) worst = ratio;
+            // whether finish() would find the cell open (its test, on the integers)
+            const uint64_t fr = a.v.m.lo & 0x7FFFFFFFFFFFFFFFull;
+            if (a.err && (fr <= a.err || fr + a.err >= (1ull << 63))) ++open_cells;
         }
-        std::printf("%s: largest error / bound %.3g over %ld operands\n", crt::exp_name(f), worst, n);
+        std::printf("%s: largest error / bound %.3g over %ld operands; %ld left the rounding open\n",
+                    crt::exp_name(f), worst, n, open_cells);
         EXPECT_EQ(bad, 0) << crt::exp_name(f);
     }
 }
