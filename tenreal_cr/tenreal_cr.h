@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: MIT */
+// SPDX-License-Identifier: MIT
 /*
  * tenreal_cr: correctly rounded elementary functions of x87 double-extended
  * values, under the caller's x87 control word.

@@ -66,7 +66,7 @@ constexpr uint64_t kErrTwo = 2;
 
 // floor(a b / 2^128) less at most 3: the product without its lowest
 // partial product and the carries of the middle column.
-inline U128 mul128_hi3(U128 a, U128 b) {
+[[gnu::always_inline]] inline U128 mul128_hi3(U128 a, U128 b) {
     return add(add(mul64(a.hi, b.hi), U128{0, mulhi64(a.hi, b.lo)}), U128{0, mulhi64(a.lo, b.hi)});
 }
 
@@ -98,7 +98,7 @@ inline U128 mul128_hi3(U128 a, U128 b) {
 // [-C, 2C) and so is known from its value modulo 2^128 (C 2^138 < 2^125.5),
 // brought into [0, C) by changing K (the estimate is off by one at most);
 // returned at 2^-128 (truncated).  y is |x| ln b 2^138 modulo 2^128.
-inline U128 reduce_mod(U128 y, bool negative, uint64_t *K) {
+[[gnu::always_inline]] inline U128 reduce_mod(U128 y, bool negative, uint64_t *K) {
     const U128 c = exptab::kLn2By4096At138;
     const U128 kc = add(mul64(*K, c.lo), U128{*K * c.hi, 0});
     U128 r = negative ? sub(kc, y) : sub(y, kc);
@@ -119,7 +119,7 @@ inline void split(int64_t K, int32_t *k, unsigned *j) {
 }
 
 // e^x for |x| = sig 2^(e - 63), -66 <= e <= 13.
-inline Approx exp_e(uint64_t sig, int32_t e, bool negative) {
+[[gnu::always_inline]] inline Approx exp_e(uint64_t sig, int32_t e, bool negative) {
     // floor(4096 |x| / ln 2), or one less (0 for |x| < 2^-13)
     uint64_t K = e >= -13 ? mulhi64(sig, exptab::k4096ByLn2) >> (50 - e) : 0;
     if (negative) K += 1;
@@ -132,7 +132,7 @@ inline Approx exp_e(uint64_t sig, int32_t e, bool negative) {
 }
 
 // 10^x for |x| = sig 2^(e - 63), -67 <= e <= 12.
-inline Approx exp_ten(uint64_t sig, int32_t e, bool negative) {
+[[gnu::always_inline]] inline Approx exp_ten(uint64_t sig, int32_t e, bool negative) {
     uint64_t K = e >= -14 ? mulhi64(sig, exptab::k4096Log2Of10) >> (49 - e) : 0;
     if (negative) K += 1;
     // |x| ln 10 2^138 = (sig ln(10) 2^126) 2^(e - 51): the 192-bit product
@@ -153,7 +153,7 @@ inline Approx exp_ten(uint64_t sig, int32_t e, bool negative) {
 }
 
 // 2^x for |x| = sig 2^(e - 63), -67 <= e <= 14.
-inline Approx exp_two(uint64_t sig, int32_t e, bool negative) {
+[[gnu::always_inline]] inline Approx exp_two(uint64_t sig, int32_t e, bool negative) {
     // 4096 |x| = sig 2^(e - 51): its integer part and fraction, exactly
     const unsigned sh = unsigned(51 - e);  // 37..118
     int64_t K;
@@ -215,8 +215,75 @@ inline Approx exp_two(uint64_t sig, int32_t e, bool negative) {
 }
 
 // e^x - 1 for |x| = sig 2^(e - 63), -64 <= e <= 13, as a magnitude (its
-// sign is x's); exp_kernel.cpp gives the bound.
-[[gnu::always_inline]] inline Approx expm1_main(uint64_t sig, int32_t e, bool negative) {
+// sign is x's); exp_kernel.cpp gives the bound.  For x <= -46 the result is
+// the midpoint of the cell that holds the value, with err 0 (for finish()).  |x| < 1 in expm1_near0,
+// out of line (its two polynomials would crowd the common path).
+Approx expm1_near0(uint64_t sig, int32_t e, bool negative);
+
+// The part of the exponential kernel after the reduction's K: e^x - 1 from
+// e^x for 2^-12 <= |x| < 2^14, the polynomial precise or not.
+[[gnu::always_inline]] inline Approx expm1_from_exp(uint64_t sig, int32_t e, bool negative, bool precise) {
+    Approx out;
+    uint64_t K = mulhi64(sig, exptab::k4096ByLn2) >> (50 - e);
+    if (negative) K += 1;
+    const U128 r = reduce_mod(shl(U128{0, sig}, unsigned(e + 75)), negative, &K);
+    int32_t k;
+    unsigned j;
+    split(negative ? -int64_t(K) : int64_t(K), &k, &j);
+    // the precise polynomial where e^x - 1 cancels (|x| < 1, e^x in
+    // (1/e, e)); elsewhere |e^x - 1| > e^x/2 or > 1/2 and the fast one's
+    // relative bound serves, at most doubled
+    Approx a = precise ? core_precise(k, j, r, kErrE) : core(k, j, r, kErrE);
+    // e^x - 1 from e^x = m 2^(ex - 127), within a.err units of m
+    if (a.v.exp >= 128) [[likely]] {
+        // e^x >= 2^128: the 1 is below one unit
+        a.err += 1;
+        return a;
+    }
+    U128 m = a.v.m;
+    int32_t ex = a.v.exp;
+    if (ex >= 1) {
+        // e^x >= 2: 1 = 2^(127 - ex) units
+        const unsigned b = unsigned(127 - ex);
+        m = b >= 64 ? sub(m, U128{1ull << (b - 64), 0}) : sub(m, U128{0, 1ull << b});
+        if (!(m.hi >> 63)) {
+            m = shl(m, 1);
+            ex -= 1;
+            a.err *= 2;
+        }
+    } else if (ex >= -1) {
+        // e^x in [1/2, 2): |e^x - 1| is m - 2^127 (ex = 0) or 2^128 - m
+        // (ex = -1), exact, and at least 2^-12.5
+        m = ex == 0 ? sub(m, U128{1ull << 63, 0}) : sub(U128{0, 0}, m);
+        const unsigned sh = clz128(m);
+        m = shl(m, sh);
+        ex -= int32_t(sh);
+        a.err <<= sh;
+    } else {
+        // e^x < 1/2: 1 - e^x in (1/2, 1)
+        if (e > 5 || (e == 5 && sig >= 0xB800000000000000ull)) {
+            // x <= -46: e^x < 2^-66.3, so 1 - e^x lies in the top cell of
+            // binade -1, (1 - 2^-65, 1): its midpoint stands for it, exactly
+            // (err 0 is the class's, not a bound: exp_kernel.cpp's
+            // expm1_fast does not return this one)
+            out.v = Wide{U128{~0ull, 0xC000000000000000ull}, -1};
+            out.err = 0;
+            return out;
+        }
+        const unsigned down = unsigned(-1 - ex);  // >= 1
+        const U128 r128 = down >= 128 ? U128{0, 0} : shr(m, down);
+        m = sub(U128{0, 0}, r128);
+        ex = -1;
+        a.err = (down >= 64 ? 0 : (a.err >> down)) + 2;
+    }
+    out.v = Wide{m, ex};
+    out.err = a.err;
+    return out;
+}
+
+// |x| < 1 (e < 0): the series near 0 for |x| < 2^-12, else e^x - 1 from
+// the precise e^x.
+inline Approx expm1_near0_inline(uint64_t sig, int32_t e, bool negative) {
     using exptab::kInvFactorial;
     Approx out;
     if (e <= -13) {
@@ -244,55 +311,12 @@ inline Approx exp_two(uint64_t sig, int32_t e, bool negative) {
         out.err = (1ull << 42) << sh;
         return out;
     }
-    uint64_t K = mulhi64(sig, exptab::k4096ByLn2) >> (50 - e);
-    if (negative) K += 1;
-    const U128 r = reduce_mod(shl(U128{0, sig}, unsigned(e + 75)), negative, &K);
-    int32_t k;
-    unsigned j;
-    split(negative ? -int64_t(K) : int64_t(K), &k, &j);
-    // the precise polynomial where e^x - 1 cancels (|x| < 1, e^x in
-    // (1/e, e)); elsewhere |e^x - 1| > e^x/2 or > 1/2 and the fast one's
-    // relative bound serves, at most doubled
-    Approx a = e < 0 ? core_precise(k, j, r, kErrE) : core(k, j, r, kErrE);
-    // e^x - 1 from e^x = m 2^(ex - 127), within a.err units of m
-    U128 m = a.v.m;
-    int32_t ex = a.v.exp;
-    if (ex >= 1) {
-        // e^x >= 2: 1 = 2^(127 - ex) units, or below one unit
-        if (ex <= 127)
-            m = sub(m, shl(U128{0, 1}, unsigned(127 - ex)));
-        else
-            a.err += 1;
-        if (!(m.hi >> 63)) {
-            m = shl(m, 1);
-            ex -= 1;
-            a.err *= 2;
-        }
-    } else if (ex >= -1) {
-        // e^x in [1/2, 2): |e^x - 1| is m - 2^127 (ex = 0) or 2^128 - m
-        // (ex = -1), exact, and at least 2^-12.5
-        m = ex == 0 ? sub(m, U128{1ull << 63, 0}) : sub(U128{0, 0}, m);
-        const unsigned sh = clz128(m);
-        m = shl(m, sh);
-        ex -= int32_t(sh);
-        a.err <<= sh;
-    } else {
-        // e^x < 1/2: 1 - e^x in (1/2, 1)
-        if (e > 5 || (e == 5 && sig >= 0xB800000000000000ull)) {
-            // x <= -46: e^x < 2^-66.3, so 1 - e^x is within 2^-67 of 1 - 2^-67
-            out.v = Wide{U128{~0ull, ~0ull << 61}, -1};
-            out.err = 1ull << 61;
-            return out;
-        }
-        const unsigned down = unsigned(-1 - ex);  // >= 1
-        const U128 r128 = down >= 128 ? U128{0, 0} : shr(m, down);
-        m = sub(U128{0, 0}, r128);
-        ex = -1;
-        a.err = (down >= 64 ? 0 : (a.err >> down)) + 2;
-    }
-    out.v = Wide{m, ex};
-    out.err = a.err;
-    return out;
+    return expm1_from_exp(sig, e, negative, true);
+}
+
+[[gnu::always_inline]] inline Approx expm1_main(uint64_t sig, int32_t e, bool negative) {
+    if (e < 0) return expm1_near0(sig, e, negative);
+    return expm1_from_exp(sig, e, negative, false);
 }
 
 }  // namespace tcr::expfast

@@ -31,6 +31,10 @@
 
 namespace tcr {
 
+Approx expfast::expm1_near0(uint64_t sig, int32_t e, bool negative) {
+    return expm1_near0_inline(sig, e, negative);
+}
+
 Approx exp_core(int32_t k, unsigned j, U128 r128, uint64_t r_err, bool precise) {
     return precise ? expfast::core_precise(k, j, r128, r_err) : expfast::core(k, j, r128, r_err);
 }
@@ -57,6 +61,9 @@ bool exp_fast(const Operand &x, Base b, Approx *out) {
 bool expm1_fast(const Operand &x, Approx *out, bool *negative) {
     *negative = x.negative;
     if (!is_finite_nonzero(x.kind) || x.exp < -64 || x.exp > 13) return false;
+    // x <= -46: -1 plus less than 2^-66.3, no approximation separates that
+    // from -1 (the function delivers its cell)
+    if (x.negative && (x.exp > 5 || (x.exp == 5 && x.sig >= 0xB800000000000000ull))) return false;
     *out = expfast::expm1_main(x.sig, x.exp, x.negative);
     return true;
 }

@@ -37,7 +37,7 @@ Approx exp_core(int32_t k, unsigned j, U128 r128, uint64_t r_err, bool precise);
 // b^x for a normal or denormal x (kind normal or denormal) whose result is
 // neither trivially 1 nor out of every range: |x| < 2^14 (e), 2^14 + 2^7
 // (two: also the tiny results down to 2^-16447), 2^13 (ten), and
-// |x| >= 2^-66 (e), 2^-67 (two, ten).  Relative error below 2^-84.
+// |x| >= 2^-66 (e), 2^-67 (two, ten).  Relative error below 2^-84.4.
 bool exp_fast(const Operand &x, Base b, Approx *out);
 
 // 2^t for t = ti + tf 2^-128 (ti an integer with |ti| < 2^20, tf a 128-bit
@@ -45,8 +45,9 @@ bool exp_fast(const Operand &x, Base b, Approx *out);
 // bounded; their own error on t adds (relative) t_err ln 2 to the result's.
 Approx exp2_fixed(int32_t ti, U128 tf);
 
-// e^x - 1 for x normal with 2^-64 <= |x| < 2^14, as a magnitude with its
-// sign in *negative: relative error below 2^-84.
+// e^x - 1 for x normal with 2^-64 <= |x| < 2^14 and x > -46 (below, e^x - 1
+// is -1 plus less than 2^-66.3), as a magnitude with its sign in *negative:
+// relative error below 2^-83.3.
 bool expm1_fast(const Operand &x, Approx *out, bool *negative);
 
 // The accurate paths: b^x (or b^x - 1 when minus_one, for b = e only)

@@ -31,10 +31,9 @@
 // x >= 28 has more than 65 significant bits (5^28 > 2^65) — the functions
 // deliver the exact cases before they get here.  So no point of the 65-bit
 // grid is the value, and some precision separates it from the grid.  The
-// precisions tried are 256, 512, 1024 and 2304 bits; the worst cases known
-// for binary80 exponentials need less than 128 (the searched ranges in
-// tests/tenreal_cr/data/README.md), so the larger ones exist for the ranges
-// nobody has searched.
+// precisions tried are 256, 512, 1024 and 2304 bits; 256 decide every
+// known hard case (exp.cpp says where the operands were searched), so the
+// larger ones exist for the ranges nobody has searched.
 #include "exp_kernel.h"
 
 #include "exp_tables.h"

@@ -52,13 +52,17 @@ TEST(CrExpKernel, FastBoundsHoldAgainstMpfr) {
     const long n = crt::random_count(400) * 50;
     for (ExpFn f : {ExpFn::exp, ExpFn::exp2, ExpFn::exp10, ExpFn::expm1}) {
         double worst = 0;
-        long bad = 0;
+        long bad = 0, open_cells = 0;
         for (long i = 0; i < n; ++i) {
             const Ext80 x = operand(rng, f, i);
             const tcr::Operand o = tcr::decode(&x);
             tcr::Approx a;
             bool negative = false;
             const bool ok = f == ExpFn::expm1 ? tcr::expm1_fast(o, &a, &negative) : tcr::exp_fast(o, base_of(f), &a);
+            if (f == ExpFn::expm1 && o.negative && tt::to_ld(x) <= -46.0L) {
+                EXPECT_FALSE(ok) << x;  // outside expm1_fast's range
+                continue;
+            }
             ASSERT_TRUE(ok) << crt::exp_name(f) << " " << x;
             crt::Truth t;
             crt::exp_truth(f, x, t);
@@ -67,8 +71,12 @@ TEST(CrExpKernel, FastBoundsHoldAgainstMpfr) {
                 if (++bad < 5) ADD_FAILURE() << crt::exp_name(f) << "(" << x << "): error beyond the bound " << a.err;
             }
             if (ratio > worst) worst = ratio;
+            // whether finish() would find the cell open (its test, on the integers)
+            const uint64_t fr = a.v.m.lo & 0x7FFFFFFFFFFFFFFFull;
+            if (a.err && (fr <= a.err || fr + a.err >= (1ull << 63))) ++open_cells;
         }
-        std::printf("%s: largest error / bound %.3g over %ld operands\n", crt::exp_name(f), worst, n);
+        std::printf("%s: largest error / bound %.3g over %ld operands; %ld left the rounding open\n",
+                    crt::exp_name(f), worst, n, open_cells);
         EXPECT_EQ(bad, 0) << crt::exp_name(f);
     }
 }
@@ -142,6 +150,35 @@ TEST(CrExpKernel, AccuratePathDecidesTheHardCases) {
         c.check(tt::hex(x), t, [&](Ext80 *dst) { EXPECT_TRUE(tcr::exp_accurate(o, tcr::Base::e, false, 9, dst)); }, true);
     }
     std::printf("the fast path decided %ld of %ld hard cases\n", fast_decided, total);
+}
+
+TEST(CrExpKernel, TheFirstAccuratePrecisionDecidesEveryListedCase) {
+    // 256 bits decide every case of the lists (the searched ranges' every
+    // operand with 54 or more identical bits after the rounding bit, for
+    // e^x): the growing precisions beyond exist for what nobody searched
+    long undecided = 0, total = 0;
+    for (const char *file : {"expl.wc", "exp2l.wc", "expl_near.wc", "exp2l_near.wc", "exp10l_search.wc", "expm1l_search.wc"}) {
+        const std::string name = file;
+        const bool m1 = name.rfind("expm1", 0) == 0;
+        const tcr::Base b = name.rfind("exp2", 0) == 0 ? tcr::Base::two
+                            : name.rfind("exp10", 0) == 0 ? tcr::Base::ten
+                                                           : tcr::Base::e;
+        for (const Ext80 &x : crt::read_cases(file)) {
+            const tcr::Operand o = tcr::decode(&x);
+            if (o.kind != tcr::Kind::normal || o.exp < (m1 ? -64 : -66) || o.exp > (b == tcr::Base::ten ? 12 : 13)) continue;
+            if (b == tcr::Base::two && o.exp >= 0 && (o.sig << o.exp << 1) == 0) continue;  // exact
+            if (b == tcr::Base::ten && o.exp >= 0 && o.exp <= 4 && !o.negative && (o.sig << o.exp << 1) == 0) continue;
+            Ext80 dst;
+            tt::fpu_init();
+            ++total;
+            if (!tcr::exp_accurate(o, b, m1, 5, &dst)) {
+                if (++undecided < 5) ADD_FAILURE() << file << ": " << x << " undecided at 256 bits";
+            }
+        }
+        tt::fpu_init();
+    }
+    std::printf("256 bits decided %ld of %ld listed cases\n", total - undecided, total);
+    EXPECT_EQ(undecided, 0);
 }
 
 }  // namespace

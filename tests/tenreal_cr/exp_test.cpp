@@ -9,6 +9,7 @@
 // per function (per pair).
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "cr_exp_truth.h"
 #include "mpfr_ext.h"
@@ -77,10 +78,74 @@ std::vector<Ext80> random_operands(ExpFn f, long n, uint64_t seed) {
 
 using CrExp = FpuTest;
 
-TEST_F(CrExp, RandomOperandsOverTheWholeDomain) {
-    const long n = crt::random_count(400);
-    for (ExpFn f : {ExpFn::exp, ExpFn::exp2, ExpFn::exp10, ExpFn::expm1})
-        check_all(f, random_operands(f, n, 100 + unsigned(f)));
+TEST_F(CrExp, RandomOperandsExp) { check_all(ExpFn::exp, random_operands(ExpFn::exp, crt::random_count(400), 100)); }
+TEST_F(CrExp, RandomOperandsExp2) { check_all(ExpFn::exp2, random_operands(ExpFn::exp2, crt::random_count(400), 101)); }
+TEST_F(CrExp, RandomOperandsExp10) {
+    check_all(ExpFn::exp10, random_operands(ExpFn::exp10, crt::random_count(400), 102));
+}
+TEST_F(CrExp, RandomOperandsExpm1) {
+    check_all(ExpFn::expm1, random_operands(ExpFn::expm1, crt::random_count(400), 103));
+}
+
+// Threads share nothing: four threads, each under a control word of its
+// own, compute the same operands as one thread does, bit for bit and flag
+// for flag.
+TEST_F(CrExp, ThreadsAtOnceUnderTheirOwnControlWords) {
+    const std::vector<Ext80> xs = random_operands(ExpFn::exp, 2000, 104);
+    const uint16_t words[4] = {0x037F, 0x0B7F, 0x027F, 0x0C7F};
+    struct Out {
+        std::vector<Ext80> r;
+        std::vector<uint16_t> flags;
+    };
+    auto work = [&](uint16_t cw, Out *out) {
+        for (const Ext80 &x : xs) {
+            for (crt::Unary f : {tenreal_cr_exp, tenreal_cr_exp2, tenreal_cr_exp10, tenreal_cr_expm1}) {
+                Ext80 r;
+                tt::fpu_init();
+                tt::fpu_load_control(cw);
+                f(&x, &r);
+                out->r.push_back(r);
+                out->flags.push_back(tt::fpu_flags());
+            }
+        }
+        tt::fpu_init();
+    };
+    Out alone[4], together[4];
+    for (int i = 0; i < 4; ++i) work(words[i], &alone[i]);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back(work, words[i], &together[i]);
+    for (auto &t : threads) t.join();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(alone[i].r == together[i].r) << "control word " << words[i];
+        EXPECT_TRUE(alone[i].flags == together[i].flags) << "control word " << words[i];
+    }
+}
+
+// The caller's own flags stay set, whatever the function raises itself.
+TEST_F(CrExp, CallersFlagsStay) {
+    const Ext80 xs[] = {tt::one(), tt::pos_zero(), tt::snan(5), tt::ext(0, 1)};
+    for (crt::Unary f : {tenreal_cr_exp, tenreal_cr_exp2, tenreal_cr_exp10, tenreal_cr_expm1}) {
+        for (const Ext80 &x : xs) {
+            tt::fpu_init();
+            // every flag raised beforehand, all masked: 0/0, 1/0, tiny*tiny,
+            // big*big (IE, ZE, UE, OE, PE), a denormal operand (DE)
+            const Ext80 zero = tt::pos_zero(), one = tt::one(), tiny = tt::ext(0x0001, 1ull << 63),
+                        big = tt::ext(0x7FFE, 1ull << 63), den = tt::ext(0, 1);
+            asm volatile(
+                "fldt %0\n\tfldt %0\n\tfdivrp\n\tfstp %%st(0)\n\t"
+                "fldt %1\n\tfldt %0\n\tfdivrp\n\tfstp %%st(0)\n\t"
+                "fldt %2\n\tfldt %2\n\tfmulp\n\tfstp %%st(0)\n\t"
+                "fldt %3\n\tfldt %3\n\tfmulp\n\tfstp %%st(0)\n\t"
+                "fldt %4\n\tfldt %1\n\tfaddp\n\tfstp %%st(0)"
+                :
+                : "m"(zero), "m"(one), "m"(tiny), "m"(big), "m"(den));
+            ASSERT_EQ(tt::fpu_flags(), 0x3F);
+            Ext80 r;
+            f(&x, &r);
+            EXPECT_EQ(tt::fpu_flags(), 0x3F) << tt::hex(x);
+            EXPECT_EQ(tt::fpu_control(), 0x037F);
+        }
+    }
 }
 
 TEST_F(CrExp, SpecialValues) {
@@ -149,7 +214,8 @@ TEST_F(CrExp, Thresholds) {
 
 TEST_F(CrExp, HardCasesOfTheLists) {
     // every case masked under the 12 pairs; a sample of them with the traps
-    const char *files[][2] = {{"expl.wc", "exp"}, {"exp2l.wc", "exp2"}};
+    const char *files[][2] = {{"expl.wc", "exp"},           {"exp2l.wc", "exp2"},           {"expl_near.wc", "exp"},
+                              {"exp2l_near.wc", "exp2"},     {"exp10l_search.wc", "exp10"}, {"expm1l_search.wc", "expm1"}};
     for (const auto &file : files) {
         const ExpFn f = std::string(file[1]) == "exp" ? ExpFn::exp
                         : std::string(file[1]) == "exp2" ? ExpFn::exp2

@@ -71,7 +71,7 @@ int run_after(mpfr_srcptr y, int bits) {
         mpfr_mul_2ui(t, t, 1, MPFR_RNDN);
     }
     mpfr_clear(t);
-    return run - 1;  // the bit right after the boundary decides the side
+    return run;
 }
 
 // x (64 bits at most) as 0x1.<fraction>p<e>, the fraction's trailing zeros dropped.
@@ -125,6 +125,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: see the comment of hard_search.cpp\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each case as soon as found
     const std::string name = argv[1], mode = argv[2];
     const Fn f = name == "exp" ? Fn::exp : name == "exp2" ? Fn::exp2 : name == "exp10" ? Fn::exp10 : Fn::expm1;
     mpfr_t x, y;
