@@ -59,8 +59,11 @@ void Int::push_back(uint32_t v) {
     p_[n_++] = v;
 }
 void Int::resize(size_t n, uint32_t fill) {
-    reserve(n);
-    for (size_t i = n_; i < n; ++i) p_[i] = fill;
+    if (n > n_) {  // (written so that GCC's memset bound check sees n > n_)
+        reserve(n);
+        uint32_t *q = p_ + n_;
+        for (size_t k = n - n_; k != 0; --k) *q++ = fill;
+    }
     n_ = n;
 }
 void Int::assign(size_t n, uint32_t fill) {
