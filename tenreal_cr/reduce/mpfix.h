@@ -185,3 +185,47 @@ inline uint64_t fx_bits64(const Fx &a, int pos) {
 }
 
 }  // namespace tenreal_cr
+
+namespace tenreal_cr {
+
+// a 2^k exactly (the value must fit), 0 <= k.
+inline Fx fx_shl(const Fx &a, int k) {
+    const int n = a.n, ws = k / 64, bs = k % 64;
+    Fx r;
+    r.n = n;
+    for (int i = n - 1; i >= 0; i--) {
+        const int j = i - ws;
+        const uint64_t hi = j >= 0 ? a.w[j] : 0;
+        const uint64_t lo = j - 1 >= 0 ? a.w[j - 1] : 0;
+        r.w[i] = bs ? (hi << bs) | (lo >> (64 - bs)) : hi;
+    }
+    return r;
+}
+
+// 1/b for 1/2 <= b < 2 (b's error not included): below 1/b, within 6 units.
+//   Start: 1/b to 6 bits below from the top word; Newton steps
+//   r' = r + r (1 - b r) square the relative error (from below) and add
+//   below 4 units (two truncated products, the second scaled by r < 2); so
+//   after enough steps to pass the width, the error is below 4 + (the
+//   square of the previous, itself below 2^-64(n-1)/2 ... ) < 6 units.
+inline Fx fx_recip(const Fx &b) {
+    const int n = b.n;
+    // 60-bit start from the top 64 bits of b (b = B 2^-62 in Q2.62)
+    const uint64_t B = (b.w[n - 1] << 62) | (b.w[n - 2] >> 2);
+    const uint64_t d32 = (B >> 32) + 1;  // B / 2^32 < d32 <= 2^31 ...
+    // 1/b = 2^62 / B, in Q2.62 that is 2^124 / B ~ 2^92 / d32
+    uint64_t r0 = (~0ull / d32) << 28;   // from below, ~30 bits
+    Fx r = fx_zero(n);
+    r.w[n - 1] = r0 >> 62;
+    r.w[n - 2] = r0 << 2;
+    const Fx one = fx_int(n, 1);
+    for (int bits = 28; bits < 64 * (n - 1) + 4; bits *= 2) {
+        const Fx e = fx_sub(one, fx_mul(b, r));
+        r = fx_add(r, fx_mul(r, e));
+    }
+    // one more step absorbs the rounding of the last
+    const Fx e = fx_sub(one, fx_mul(b, r));
+    return fx_add(r, fx_mul(r, e));
+}
+
+}  // namespace tenreal_cr

@@ -28,7 +28,9 @@
 //   (Y's error times B_0 < 0.79) = 9.5 units of M; bound used 40 before
 //   normalisation.  (1/2) cos within 8.6 + 2 * 0.62 < 10 u; bound used 40.
 //
-// Accurate kernel (multiword, n words): r = y pi/2 (pi/4 from the table to
+// Accurate kernel (multiword, n words; a scale 2^-K on the argument enters
+// only r^2, shifted right by 2K, so the sine's terms are those of
+// 2^K sin(r 2^-K)): r = y pi/2 (pi/4 from the table to
 // the full width, doubled: within 2 units; the product within 1; y's error
 // times pi/2), then the Taylor series
 //     sin r = sum (-1)^k r^(2k+1)/(2k+1)!,  cos r = sum (-1)^k r^2k/(2k)!
@@ -85,12 +87,14 @@ void sincos_fast(const Reduced &r, Wide *s, uint64_t *s_err, Wide *c, uint64_t *
     if (c) *c = normalize(horner(kCosHalf, kCosHalfTerms, t2), -127, kFastErr, *c_err);
 }
 
-void sincos_accurate(const Fx &y, uint64_t y_err, Fx *s, uint64_t *s_err, Fx *c, uint64_t *c_err) {
+void sincos_accurate(const Fx &y, uint64_t y_err, int scale, Fx *s, uint64_t *s_err, Fx *c,
+                     uint64_t *c_err) {
     const int n = y.n;
     const Fx half_pi = fx_mul_small(fx_from_table(n, 0, kPiOver4, kPiOver4Words), 2);
     const Fx r = fx_mul(fx_abs(y), half_pi);
     const uint64_t r_err = 2 * y_err + 2 + 1 + 1;
-    const Fx r2 = fx_mul(r, r);
+    // r^2 of the true argument: (r 2^-scale)^2, within 2 r_err + 1 units
+    const Fx r2 = fx_shr(fx_mul(r, r), 2 * scale);
     if (s) {
         Fx term = r, sum = r;
         uint64_t k = 0;
@@ -104,6 +108,7 @@ void sincos_accurate(const Fx &y, uint64_t y_err, Fx *s, uint64_t *s_err, Fx *c,
     }
     if (c) {
         Fx term = fx_int(n, 1), sum = term;
+        // (the cosine uses the true r^2, so scale does not matter)
         uint64_t k = 0;
         for (uint32_t j = 1; !fx_is_zero(term); j += 2) {
             term = fx_div_small(fx_mul(term, r2), j * (j + 1));

@@ -17,9 +17,12 @@ namespace tenreal_cr {
 // an error bound in units of its last bit.  Either output may be null.
 void sincos_fast(const Reduced &r, Wide *s, uint64_t *s_err, Wide *c, uint64_t *c_err);
 
-// The same with multiword arithmetic: y is the reduced argument (any sign,
-// |y| <= 1/2 + 2^-60, error below y_err units); the results, of y's width,
-// are sin(pi/2 |y|) and cos(pi/2 |y|) with their bounds in units.
-void sincos_accurate(const Fx &y, uint64_t y_err, Fx *s, uint64_t *s_err, Fx *c, uint64_t *c_err);
+// The same with multiword arithmetic: y 2^-scale is the reduced argument
+// (any sign, |y| 2^-scale <= 1/2 + 2^-60, |y| <= 1/2 + 2^-60, y's error below
+// y_err units); the results, of y's width, are 2^scale sin(pi/2 |y| 2^-scale)
+// and cos(pi/2 |y| 2^-scale) with their bounds in units.  (A scale lets a
+// tiny argument keep its relative precision.)
+void sincos_accurate(const Fx &y, uint64_t y_err, int scale, Fx *s, uint64_t *s_err, Fx *c,
+                     uint64_t *c_err);
 
 }  // namespace tenreal_cr

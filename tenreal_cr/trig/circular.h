@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The rounding classes of sin, cos, tan and the pi-scaled sinpi, cospi,
+// tanpi for finite nonzero arguments: what the public functions hand to the
+// finishing step.  Used by trig/ and its tests.
+#pragma once
+
+#include <cstdint>
+
+#include "approx.h"
+
+namespace tenreal_cr {
+
+// A finite nonzero binary80 argument: x = (-1)^neg m 2^(ex - 63), m's top
+// bit set (denormals normalised, so ex may go below -16382).
+struct Arg {
+    bool neg;
+    uint64_t m;
+    int ex;
+};
+
+// The result: either exact (a binary80 value: zero, +-1, +-inf, +-1/2 ...)
+// or the class representative of an inexact one (see approx.h).
+struct Result {
+    enum Kind { kRounded, kExact, kZero, kInf } kind;
+    bool neg;
+    Wide v;  // kRounded: the representative; kExact: the value (lo = 0)
+};
+
+// kAccurate skips the fast path (for the tests of the accurate one).
+enum class Path { kAuto, kAccurate };
+
+Result sin_class(const Arg &x, Path path = Path::kAuto);
+Result cos_class(const Arg &x, Path path = Path::kAuto);
+Result tan_class(const Arg &x, Path path = Path::kAuto);
+Result sinpi_class(const Arg &x, Path path = Path::kAuto);
+Result cospi_class(const Arg &x, Path path = Path::kAuto);
+Result tanpi_class(const Arg &x, Path path = Path::kAuto);
+
+}  // namespace tenreal_cr

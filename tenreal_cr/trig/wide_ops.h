@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Floating-point style operations on Wide values (128-bit significands) for
+// the fast paths, with their error bounds.  A bound of E units on a Wide v
+// means |exact - v| <= E 2^(v.exp - 127); as v >= 2^v.exp, that is a
+// relative error below E 2^-127.
+#pragma once
+
+#include <cstdint>
+
+#include "approx.h"
+
+namespace tenreal_cr {
+
+// 1/d for d = D 2^-128 in [1/2, 1) (D.hi's top bit set), as R 2^-126
+// (R < 2^127 + 2^126), relative error below 2^-118.9.
+//   A 32-bit start: d32 = floor(D 2^-96) + 1 overestimates 2^32 d by less
+//   than 2^-31 relative, so r0 = floor((2^64 - 1)/d32) 2^30 is 1/d 2^62 less
+//   at most 2^-30.4 relative.  A Newton step r' = r + r (1 - d r) turns a
+//   relative error e into e^2 (1/d (1 - e) -> 1/d (1 - e^2)); in 64-bit
+//   fixed point it adds below 2^-61 in either direction (a few units of
+//   2^-62 from the truncations): |e1| < 2^-59.5; in 128-bit (three units of
+//   2^-126 each in d r and in r e) |e2| < 2^-119 + 2^-123.
+inline U128 recip(U128 d) {
+    const uint64_t x = d.hi;
+    const uint64_t d32 = (x >> 32) + 1;
+    uint64_t r = (~0ull / d32) << 30;                 // 1/d in Q2.62, from below
+    const uint64_t t = mulhi64(x, r);                 // d r in Q2.62, <= 2^62
+    r += mulhi64(r, (1ull << 62) - t) << 2;           // Newton in 64 bits
+    const U128 R = {r, 0};                            // Q2.126
+    const U128 T = mulhi(d, R);                       // d r, Q2.126
+    // 1 - d r, of either sign (the 64-bit step's truncations may leave r
+    // a little above 1/d)
+    const U128 one = {1ull << 62, 0};
+    if (less(T, one)) return add(R, shl(mulhi(R, sub(one, T)), 2));
+    return sub(R, shl(mulhi(R, sub(T, one)), 2));
+}
+
+// a / b for Wide a and b with bounds ea, eb: the quotient and its bound.
+// The product with 1/b (3 units of 2^-126 relative to a result >= 2^-125
+// of its scale, i.e. 12 units of 2^-127), the reciprocal's 2^-118.9 (< 280
+// units) and the operands' relative errors, doubled for the normalisation
+// of a result in [1/2, 2).
+inline Wide wdiv(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_t &err) {
+    const U128 r = recip(U128{b.hi, b.lo});
+    const U128 p = mulhi(U128{a.hi, a.lo}, r);  // (a/b) 2^126 in mantissa terms
+    // a = A 2^(a.exp - 127), b = B 2^(b.exp - 127): a/b = (A/B)
+    // 2^(a.exp - b.exp), A/B = p 2^-126.
+    uint64_t unused;
+    const Wide q = normalize(p, a.exp - b.exp - 126, 0, unused);
+    err = 2 * (ea + eb + 12 + 280);
+    return q;
+}
+
+}  // namespace tenreal_cr
