@@ -5,6 +5,8 @@
   tenreal_cr/reduce/pi_tables.h   bits of 2/pi (argument reduction) and of pi/4
   tenreal_cr/trig/sincos_table.h  the fast sine/cosine kernel's table and
                                   Taylor coefficients
+  tenreal_cr/trig/atan_table.h    the fast inverse tangent's table and
+                                  coefficients, the square root's start
 
 Every entry is the exact value rounded down (floor) to its fixed-point
 format, so each lies in [v - 2^-f, v] for its f fraction bits; the sources
@@ -129,9 +131,66 @@ inline constexpr uint64_t kCosHalf[{COS_TERMS}][2] = {{
 """
 
 
+ATAN_TABLE_BITS = 8             # atan kernel: z = i / 2^8 + ..., |t| <= 2^-9
+ATAN_TERMS = 8                   # (1/2) atan(t) / t = sum (-1)^k t^2k / (2 (2k+1)), k < 8
+RSQRT_START_BITS = 6             # rsqrt start: f in [1/4, 1) by its top 6 bits
+
+
+def atan_table():
+    mpmath.mp.prec = 512
+    n = 1 << ATAN_TABLE_BITS
+    rows = []
+    for i in range(0, n + 1):
+        w = words(floor_fixed(mpmath.atan(mpmath.mpf(i) / n), 128), 2)
+        rows.append("    {0x%016xu, 0x%016xu},  // %d" % (w[0], w[1], i))
+    coefs = []
+    for k in range(ATAN_TERMS):
+        w = words(floor_fixed(mpmath.mpf(1) / (2 * (2 * k + 1)), 128), 2)
+        coefs.append("    {0x%016xu, 0x%016xu}," % (w[0], w[1]))
+    # rsqrt start: for f in [j/64, (j+1)/64), 16 j < 64, a value below
+    # 1/sqrt(f) for the whole interval (its right end), in Q2.62, truncated
+    starts = []
+    for j in range(16, 64):
+        f = mpmath.mpf(j + 1) / 64
+        starts.append(int(mpmath.floor(1 / mpmath.sqrt(f) * mpmath.mpf(2) ** 62)))
+    srows = []
+    for i in range(0, len(starts), 3):
+        srows.append("    " + ", ".join("0x%016xu" % v for v in starts[i:i + 3]) + ",")
+    return HEADER + f"""// The fast inverse-tangent kernel's constants, 128-bit fractions (value =
+// hi 2^-64 + lo 2^-128), each truncated (error in [0, 2^-128)):
+//   kAtan[i] = atan(i/{n}) for i = 0 .. {n};
+//   kAtanHalf[k] = 1 / (2 (2k+1)), the magnitudes of the Taylor
+//   coefficients of (1/2) atan(t) / t in t^2 (signs alternate);
+// and kRsqrtStart[j - 16] = 1/sqrt((j+1)/64) in Q2.62 (truncated), a start
+// below 1/sqrt(f) for f in [j/64, (j+1)/64), j = 16 .. 63.
+#pragma once
+
+#include <cstdint>
+
+namespace tenreal_cr {{
+
+inline constexpr int kAtanTableBits = {ATAN_TABLE_BITS};
+inline constexpr uint64_t kAtan[{n + 1}][2] = {{
+{chr(10).join(rows)}
+}};
+
+inline constexpr int kAtanHalfTerms = {ATAN_TERMS};
+inline constexpr uint64_t kAtanHalf[{ATAN_TERMS}][2] = {{
+{chr(10).join(coefs)}
+}};
+
+inline constexpr uint64_t kRsqrtStart[48] = {{
+{chr(10).join(srows)}
+}};
+
+}}  // namespace tenreal_cr
+"""
+
+
 FILES = {
     "reduce/pi_tables.h": pi_tables,
     "trig/sincos_table.h": sincos_table,
+    "trig/atan_table.h": atan_table,
 }
 
 

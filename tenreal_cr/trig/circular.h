@@ -18,10 +18,12 @@ struct Arg {
     int ex;
 };
 
-// The result: either exact (a binary80 value: zero, +-1, +-inf, +-1/2 ...)
-// or the class representative of an inexact one (see approx.h).
+// The result: either exact (a binary80 value: zero, +-1, +-inf, +-1/2 ...),
+// a pole (kInf: an exact infinity from a finite argument), a domain error
+// (kInvalid), or the class representative of an inexact value (see
+// approx.h).
 struct Result {
-    enum Kind { kRounded, kExact, kZero, kInf } kind;
+    enum Kind { kRounded, kExact, kZero, kInf, kInvalid } kind;
     bool neg;
     Wide v;  // kRounded: the representative; kExact: the value (lo = 0)
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "approx.h"
+#include "atan_table.h"
 
 namespace tenreal_cr {
 
@@ -48,6 +49,48 @@ inline Wide wdiv(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_
     uint64_t unused;
     const Wide q = normalize(p, a.exp - b.exp - 126, 0, unused);
     err = 2 * (ea + eb + 12 + 280);
+    return q;
+}
+
+// sqrt(w) for a Wide w with bound ew: the root and its bound, ew + 256.
+//   w = f 2^E with f = M 2^-128 in [1/2, 1) (or M 2^-129 in [1/4, 1/2) to
+//   make E even: the dropped bit is 2^-126 relative).  1/sqrt(f) from the
+//   table start (below it, relative error below 1 - sqrt(16/17) < 2^-5.06),
+//   Newton's r' = r (3 - f r^2)/2 (relative error e -> 1.5 e^2 + rounding):
+//   four steps in Q2.62 (2^-9.5, 2^-18.4, 2^-36.2, then the 64-bit floor,
+//   below 2^-60), one in Q2.126 (1.5 2^-120 + 2^-123.4 < 2^-120.3); then
+//   sqrt f = f r (3 units of 2^-126 in a value >= 1/2).  Relative: below
+//   2^-120.3 + 2^-124.4 + 2^-127 + ew 2^-128, so at most ew + 256 units.
+inline Wide wsqrt(const Wide &w, uint64_t ew, uint64_t &err) {
+    int E = w.exp + 1;
+    U128 F = {w.hi, w.lo};
+    if (E & 1) {
+        F = shr(F, 1);
+        E += 1;
+    }
+    uint64_t r = kRsqrtStart[(F.hi >> 58) - 16];
+    for (int i = 0; i < 4; i++) {
+        const uint64_t fr = mulhi64(F.hi, r);
+        const uint64_t frr = mulhi64(fr, r) << 2;
+        r = mulhi64(r, (3ull << 62) - frr) << 1;
+    }
+    U128 R = {r, 0};
+    const U128 FRR = shl(mulhi(mulhi(F, R), R), 2);
+    R = shl(mulhi(R, sub(U128{3ull << 62, 0}, FRR)), 1);
+    const U128 S = mulhi(F, R);  // sqrt(f) in Q2.126
+    uint64_t unused;
+    const Wide s = normalize(S, E / 2 - 126, 0, unused);
+    err = ew + 256;
+    return s;
+}
+
+// a * b for Wide values: 3 units of 2^-128 in a product >= 2^-2 of its
+// scale, and the operands' relative errors, doubled for the normalisation.
+inline Wide wmul(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_t &err) {
+    const U128 p = mulhi(U128{a.hi, a.lo}, U128{b.hi, b.lo});
+    uint64_t unused;
+    const Wide q = normalize(p, a.exp + b.exp - 126, 0, unused);
+    err = 2 * (ea + eb + 1) + 6 * 2;
     return q;
 }
 
