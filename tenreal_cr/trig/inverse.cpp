@@ -294,8 +294,8 @@ Result unary(Fn f, const Arg &x, Path path) {
         }
         if (ok) return out;
     }
-    if (is_one_arg) {
-        // the constants' classes at the widest precision
+    if (is_one_arg && f != Fn::kAtan) {
+        // asin(+-1), acos(-1): the constants' classes at the widest precision
         const int n = 35;
         Wide rep;
         const Fx v = fx_shl(fx_pi_over4(n), f == Fn::kAsin ? 1 : 2);
@@ -305,6 +305,56 @@ Result unary(Fn f, const Arg &x, Path path) {
     return accurate_unary(f, x);
 }
 
+// atan2(y, x) for x > 0 and |y/x| < 2^-65: the class of the quotient q =
+// y/x itself when q is not a 65-bit number, else the cell just below q.
+//   Why: a q that is not on the 65-bit grid is at least 2^-129 relative
+//   from it (|G X - Y 2^b| >= 1 for the integers of the grid index G and
+//   the significands X, Y, with X < 2^64), while q - atan q lies in
+//   (0, q^3/3), less than q 2^-131.  A q on the grid has atan q in the
+//   open cell below it.
+// The quotient's 65 bits by long division of the significands.
+Result tiny_quotient(const Arg &y, const Arg &x) {
+    // q = (Y/X) 2^(y.ex - x.ex), Y/X in (1/2, 2): 65 quotient bits of
+    // Y 2^64 / X (or 64 of them and one more)
+    uint64_t r = y.m, q = 0;
+    const bool ge = y.m >= x.m;
+    if (ge) r -= x.m;
+    for (int i = 0; i < 64; i++) {
+        const bool carry = r >> 63;
+        r <<= 1;
+        q <<= 1;
+        if (carry || r >= x.m) {
+            r -= x.m;
+            q |= 1;
+        }
+    }
+    // ge: Y/X = 1.q (65 bits: 1 and q), else Y/X = 0.q, one bit short
+    uint64_t hi, lo_bit;
+    int exp;
+    if (ge) {
+        hi = (1ull << 63) | (q >> 1);
+        lo_bit = q & 1;
+        exp = y.ex - x.ex;
+    } else {
+        const bool carry = r >> 63;
+        r <<= 1;
+        uint64_t b = 0;
+        if (carry || r >= x.m) {
+            r -= x.m;
+            b = 1;
+        }
+        hi = q;
+        lo_bit = b;
+        exp = y.ex - x.ex - 1;
+    }
+    // the 65-bit grid point G = (hi, lo_bit) and the remainder r
+    U128 v = {hi, lo_bit << 63};
+    if (r != 0) v = add(v, U128{0, 1ull << 62});        // inside the cell above G
+    else v = sub(v, U128{0, 1ull << 62});                // the cell below G
+    uint64_t unused;
+    return rounded(y.neg, normalize(v, exp - 127, 0, unused));
+}
+
 }  // namespace
 
 Result atan_class(const Arg &x, Path p) { return unary(Fn::kAtan, x, p); }
@@ -312,6 +362,7 @@ Result asin_class(const Arg &x, Path p) { return unary(Fn::kAsin, x, p); }
 Result acos_class(const Arg &x, Path p) { return unary(Fn::kAcos, x, p); }
 
 Result atan2_class(const Arg &y, const Arg &x, Path path) {
+    if (!x.neg && y.ex - x.ex <= -66) return tiny_quotient(y, x);
     if (path != Path::kAccurate) {
         Result out;
         if (atan2_fast(exact_wide(y), 0, exact_wide(x), 0, false, x.neg, y.neg, out)) return out;
