@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // 128-bit unsigned fixed-point helpers for the circular functions' fast
-// paths: plain integer arithmetic, portable to i686 (where GCC has no
-// __int128) through 32-bit halves.  Nothing here touches the x87 or MXCSR.
+// paths: plain integer arithmetic on the core's 64 x 64 -> 128 product
+// (core/wide.h, portable to i686), with the truncating 128 x 128 product and
+// the shifts of any count these kernels use.  Nothing here touches the x87
+// or MXCSR.  (A type of its own, not tcr::U128, so that argument-dependent
+// lookup never mixes the two sets of shifts.)
 #pragma once
 
 #include <cstdint>
+
+#include "../core/wide.h"
 
 namespace tenreal_cr {
 
@@ -12,24 +17,11 @@ struct U128 {
     uint64_t hi, lo;
 };
 
-// The same product through 32-bit halves (what i686 runs; tested against
-// the native product on x86-64).
-inline U128 mul64_portable(uint64_t a, uint64_t b) {
-    const uint64_t al = static_cast<uint32_t>(a), ah = a >> 32;
-    const uint64_t bl = static_cast<uint32_t>(b), bh = b >> 32;
-    const uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-    const uint64_t mid = (ll >> 32) + static_cast<uint32_t>(lh) + static_cast<uint32_t>(hl);
-    return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | static_cast<uint32_t>(ll)};
-}
-
-// The full product a * b.
+// The full product a * b: the core's (native on x86-64, 32-bit halves on
+// i686).
 inline U128 mul64(uint64_t a, uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    return {static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
-#else
-    return mul64_portable(a, b);
-#endif
+    const tcr::U128 p = tcr::mul64(a, b);
+    return {p.hi, p.lo};
 }
 
 inline uint64_t mulhi64(uint64_t a, uint64_t b) { return mul64(a, b).hi; }

@@ -153,23 +153,32 @@ Result accurate_pi(Fn f, const Arg &x, const Reduced &r) {
     return out;  // not reached (see above)
 }
 
-Result fast(Fn f, const Arg &x, const Reduced &r, bool &done) {
+// The fast path's class from the kernels' sin and cos of pi/2 |y|.
+bool from_fast(Fn f, const Arg &x, const Reduced &r, const Wide &s, uint64_t es, const Wide &c, uint64_t ec,
+               Result &out) {
     const Pick p = pick(f, r.q, r.yneg);
     const bool xneg = f != Fn::kCos && x.neg;  // cos is even
-    Wide s, c, rep;
-    uint64_t es, ec;
-    done = true;
+    Wide rep;
     if (f != Fn::kTan) {
-        sincos_fast(r, p.use_cos ? nullptr : &s, &es, p.use_cos ? &c : nullptr, &ec);
-        if (decide(p.use_cos ? c : s, p.use_cos ? ec : es, rep)) return rounded(xneg != p.negate, rep);
+        if (!decide(p.use_cos ? c : s, p.use_cos ? ec : es, rep)) return false;
     } else {
-        sincos_fast(r, &s, &es, &c, &ec);
         uint64_t e;
         const Wide t = p.use_cos ? wdiv(c, ec, s, es, e) : wdiv(s, es, c, ec, e);
-        if (decide(t, e, rep)) return rounded(xneg != p.negate, rep);
+        if (!decide(t, e, rep)) return false;
     }
-    done = false;
-    return {};
+    out = rounded(xneg != p.negate, rep);
+    return true;
+}
+
+Result fast(Fn f, const Arg &x, const Reduced &r, bool &done) {
+    const Pick p = pick(f, r.q, r.yneg);
+    Wide s{}, c{};
+    uint64_t es = 0, ec = 0;
+    const bool both = f == Fn::kTan;
+    sincos_fast(r, both || !p.use_cos ? &s : nullptr, &es, both || p.use_cos ? &c : nullptr, &ec);
+    Result out{};
+    done = from_fast(f, x, r, s, es, c, ec, out);
+    return out;
 }
 
 Result circular(Fn f, const Arg &x, Path path) {
@@ -217,6 +226,21 @@ Result circular_pi(Fn f, const Arg &x, Path path) {
 }
 
 }  // namespace
+
+void sincos_class(const Arg &x, Result &s, Result &c) {
+    if (x.ex <= -33) {
+        s = circular(Fn::kSin, x, Path::kAuto);
+        c = circular(Fn::kCos, x, Path::kAuto);
+        return;
+    }
+    Reduced r;
+    reduce_fast(x.m, x.ex - 63, r);
+    Wide ws, wc;
+    uint64_t es, ec;
+    sincos_fast(r, &ws, &es, &wc, &ec);
+    if (!from_fast(Fn::kSin, x, r, ws, es, wc, ec, s)) s = accurate(Fn::kSin, x);
+    if (!from_fast(Fn::kCos, x, r, ws, es, wc, ec, c)) c = accurate(Fn::kCos, x);
+}
 
 Result sin_class(const Arg &x, Path p) { return circular(Fn::kSin, x, p); }
 Result cos_class(const Arg &x, Path p) { return circular(Fn::kCos, x, p); }

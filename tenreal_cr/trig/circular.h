@@ -38,4 +38,7 @@ Result sinpi_class(const Arg &x, Path path = Path::kAuto);
 Result cospi_class(const Arg &x, Path path = Path::kAuto);
 Result tanpi_class(const Arg &x, Path path = Path::kAuto);
 
+// sin x and cos x from one reduction.
+void sincos_class(const Arg &x, Result &s, Result &c);
+
 }  // namespace tenreal_cr

@@ -357,6 +357,15 @@ Result tiny_quotient(const Arg &y, const Arg &x) {
 
 }  // namespace
 
+Result quarter_pi_class(int k, bool neg) {
+    // k pi/4 in 7-word fixed point (pi/4 within a unit), far from the grid
+    const int n = 7;
+    const Fx v = fx_mul_small(fx_pi_over4(n), static_cast<uint32_t>(k));
+    Wide rep;
+    decide_fx(v, 4 * static_cast<uint64_t>(k), rep);
+    return rounded(neg, rep);
+}
+
 Result atan_class(const Arg &x, Path p) { return unary(Fn::kAtan, x, p); }
 Result asin_class(const Arg &x, Path p) { return unary(Fn::kAsin, x, p); }
 Result acos_class(const Arg &x, Path p) { return unary(Fn::kAcos, x, p); }

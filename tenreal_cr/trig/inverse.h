@@ -13,4 +13,8 @@ Result asin_class(const Arg &x, Path path = Path::kAuto);
 Result acos_class(const Arg &x, Path path = Path::kAuto);
 Result atan2_class(const Arg &y, const Arg &x, Path path = Path::kAuto);
 
+// The class of (-1)^neg k pi/4 for k = 1 .. 4 (the special values of atan,
+// acos and atan2).
+Result quarter_pi_class(int k, bool neg);
+
 }  // namespace tenreal_cr

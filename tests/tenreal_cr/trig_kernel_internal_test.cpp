@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The circular functions' building blocks against MPFR: the portable
-// 64 x 64 product, the exact argument reduction (random, worst-case and
+// The circular functions' building blocks against MPFR: the exact argument
+// reduction (random, worst-case and
 // tiny arguments), the sine/cosine and inverse-tangent kernels (every table
 // index), the reciprocal and square root, each within its stated bound.
 #include <gtest/gtest.h>
@@ -14,29 +14,6 @@
 namespace {
 
 using namespace trig_test;
-
-TEST(TrigKernel, PortableProductMatchesNative) {
-    Gen g(1);
-    const uint64_t edge[] = {0, 1, ~0ull, 1ull << 63, 0xFFFFFFFFull, 0x100000000ull};
-    for (uint64_t a : edge)
-        for (uint64_t b : edge) {
-            const U128 p = mul64_portable(a, b), q = mul64(a, b);
-            EXPECT_EQ(p.hi, q.hi);
-            EXPECT_EQ(p.lo, q.lo);
-        }
-    for (int i = 0; i < 100000; i++) {
-        const uint64_t a = g.bits(), b = g.bits();
-        const U128 p = mul64_portable(a, b);
-        mpfr_t x, y;
-        mpfr_inits2(128, x, y, static_cast<mpfr_ptr>(nullptr));
-        set_u64(x, a);
-        set_u64(y, b);
-        mpfr_mul(x, x, y, MPFR_RNDN);
-        set_wide(y, Wide{p.hi, p.lo, 127});
-        ASSERT_TRUE(p.hi == 0 || mpfr_equal_p(x, y)) << a << " " << b;
-        mpfr_clears(x, y, static_cast<mpfr_ptr>(nullptr));
-    }
-}
 
 // The reduction's exact result with MPFR: quadrant, sign and |y| of
 // x 2/pi = 4j + q + y.

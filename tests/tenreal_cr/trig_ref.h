@@ -175,7 +175,7 @@ inline std::string describe(const Arg &a) {
 
 // Lines of a data file (comments and blank lines skipped).
 inline std::vector<std::string> data_lines(const std::string &name) {
-    std::ifstream f(std::string(TENREAL_CR_TEST_DATA) + "/" + name);
+    std::ifstream f(std::string(TENREAL_CR_DATA_DIR) + "/" + name);
     std::vector<std::string> out;
     std::string line;
     while (std::getline(f, line))

@@ -1,0 +1,141 @@
+/* SPDX-License-Identifier: MIT */
+/*
+ * tenreal_cr: correctly rounded elementary functions of x87 double-extended
+ * values, under the caller's x87 control word.
+ *
+ * Values are tenreal's Ext80 (10 bytes: significand in bytes 0-7, bit 63
+ * the explicit integer bit; sign and exponent biased by 16383 in bytes 8-9),
+ * passed by address; each function writes its result into dst and returns
+ * dst (tenreal_cr_sincos returns nothing).  Every operand is read before
+ * anything is stored, so dst may be an operand.
+ *
+ * The contract, for every function, every operand and every control word:
+ *  - The result is the exact mathematical value rounded once to the precision
+ *    that the caller's precision control selects (24, 53 or 64 significant
+ *    bits, with the 80-bit exponent range, as the unit's own arithmetic
+ *    rounds under that control), in the direction of its rounding control.
+ *    Below 2^-16382 the results are the denormals of that precision: the
+ *    multiples of 2^(-16382 - (p - 1)) for a p-bit precision, as the unit
+ *    delivers them.
+ *  - The exception flags are exactly those of one x87 arithmetic instruction
+ *    delivering that rounded result: precision (PE) if and only if the
+ *    result is inexact; overflow (OE); underflow (UE) when the result is tiny
+ *    after rounding, as the unit detects it, and inexact; zero divide (ZE)
+ *    for an exact infinity from finite operands; invalid (IE) for a domain
+ *    error, with the x87 indefinite (negative quiet NaN, significand
+ *    0xC000000000000000) as the result.  A signalling NaN operand raises IE
+ *    and comes back quieted; a quiet NaN comes back unchanged (of two NaN
+ *    operands, the one the unit's addition picks); an unsupported encoding
+ *    (unnormal, pseudo-zero, pseudo-infinity, pseudo-NaN) is treated as the
+ *    unit's arithmetic treats it (IE, the indefinite).  A denormal operand
+ *    raises the denormal-operand flag (DE) as an arithmetic instruction on it
+ *    would, unless the result is a NaN.
+ *  - An exception the control word leaves unmasked traps as that one
+ *    instruction would: the trap arrives inside the call, before dst is
+ *    written (an unmasked underflow traps on a tiny result even when it is
+ *    exact, as the unit's does).  The instruction is the function's last
+ *    step: a call that raises nothing runs with every exception unmasked.
+ *  - Special values are those of C99 Annex F for long double (each
+ *    function's comment lists them).
+ *  - The caller's control word, the other flags, the register stack (call
+ *    with it empty; it is empty after the call) and MXCSR are left as they
+ *    were.  The functions keep no state: any number of threads may call
+ *    them at once.
+ *
+ * How: each result is computed in integer arithmetic with a proven error
+ * bound (the method and the bound are in the source of each function), and
+ * rounded by one x87 addition, multiplication or division of exact operands
+ * chosen so that the unit's single rounding of them is the rounding of the
+ * exact value under any control word.  When the bound does not decide the
+ * rounding, the function computes again, more accurately, until it does.
+ *
+ * On 32-bit x86 every function is callee-cleans-stack (stdcall; the Windows
+ * DLL exports _name@N); on x86-64 the platform's own convention applies.
+ * Link with -ltenreal_cr (pkg-config tenreal_cr, CMake tenreal::cr).
+ */
+#ifndef TENREAL_CR_H
+#define TENREAL_CR_H
+
+#include "tenreal.h"
+
+/* The library's export marker: imports from tenreal_cr.dll on Windows
+ * (whose exported names are fixed by its definition file), visibility
+ * elsewhere. */
+#if defined(_WIN32)
+#if defined(TENREAL_CR_BUILDING)
+#define TENREAL_CR_API /* the exported names are fixed by tenreal_cr.def */
+#else
+#define TENREAL_CR_API __declspec(dllimport)
+#endif
+#else
+#define TENREAL_CR_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- the lists of functions ---- */
+
+/* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
+ * for the layers that map them all. */
+#define TENREAL_CR_UNARY(X) \
+    X(sin) X(cos) X(tan) X(sinpi) X(cospi) X(tanpi) X(asin) X(acos) X(atan)
+
+/* Every function of two operands, as X(name) for tenreal_cr_name(x, y,
+ * dst), in C99's argument order. */
+#define TENREAL_CR_BINARY(X) X(atan2)
+
+/* ---- circular functions and their inverses ----
+ *
+ * The arguments of sin, cos, tan are reduced exactly (x 2/pi to well beyond
+ * the format's worst case, for every finite x up to the largest), so the
+ * results are the same on every processor; the pi-scaled sinpi, cospi,
+ * tanpi take pi x exactly.  A denormal argument raises DE. */
+
+/* sin x: any finite x; sin(+-0) = +-0; sin(+-inf) is a domain error (IE,
+ * the indefinite).  Flags: PE (every finite nonzero x), UE for tiny
+ * results, DE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_sin(const Ext80 *x, Ext80 *dst);
+/* cos x: cos(+-0) = 1 exactly; cos(+-inf): IE.  Flags: PE, DE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cos(const Ext80 *x, Ext80 *dst);
+/* tan x: tan(+-0) = +-0; tan(+-inf): IE.  No finite binary80 x is a pole.
+ * Flags: PE, UE, DE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_tan(const Ext80 *x, Ext80 *dst);
+/* sin x into *sin_dst and cos x into *cos_dst, each correctly rounded, each
+ * delivered by an instruction of its own (sine first: a trap on the sine
+ * comes before the cosine is stored).  The special values of sin and cos. */
+TENREAL_CR_API void TENREAL_CALL tenreal_cr_sincos(const Ext80 *x, Ext80 *sin_dst, Ext80 *cos_dst);
+/* sin(pi x): exact and flagless at integers (+0 for positive, -0 for
+ * negative x and at -0) and half-integers (+-1); sinpi(+-inf): IE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_sinpi(const Ext80 *x, Ext80 *dst);
+/* cos(pi x): +1 or -1 at integers, +0 at half-integers, exactly; cospi(+-0)
+ * = 1; cospi(+-inf): IE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cospi(const Ext80 *x, Ext80 *dst);
+/* tan(pi x): +-0 at integers (+0 at even and -0 at odd positive integers,
+ * the opposite for negative ones), +-1 exactly at odd multiples of 1/4, and
+ * at half-integers n + 1/2 a pole: +inf for even n, -inf for odd n, with ZE
+ * (odd symmetry for negative x); tanpi(+-inf): IE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_tanpi(const Ext80 *x, Ext80 *dst);
+/* asin x for |x| <= 1 (asin(+-0) = +-0); |x| > 1 is a domain error (IE,
+ * the indefinite). */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_asin(const Ext80 *x, Ext80 *dst);
+/* acos x for |x| <= 1, in [0, pi] (acos(1) = +0 exactly); |x| > 1: IE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_acos(const Ext80 *x, Ext80 *dst);
+/* atan x in [-pi/2, pi/2]: atan(+-0) = +-0, atan(+-inf) = +-pi/2 (rounded,
+ * PE). */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan(const Ext80 *x, Ext80 *dst);
+/* atan2(y, x), the angle of the point (x, y), in [-pi, pi], with C99's
+ * special values: atan2(+-0, +0) = +-0 and atan2(+-0, -0) = +-pi,
+ * atan2(+-0, x) = +-0 for x > 0 and +-pi for x < 0, atan2(y, +-0) = +-pi/2
+ * for y != 0, atan2(+-y, +inf) = +-0 and atan2(+-y, -inf) = +-pi for finite
+ * y > 0, atan2(+-inf, x) = +-pi/2 for finite x, atan2(+-inf, +inf) =
+ * +-pi/4, atan2(+-inf, -inf) = +-3pi/4.  No domain error; NaN operands as
+ * the unit's addition picks them; a denormal operand raises DE. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TENREAL_CR_H */
