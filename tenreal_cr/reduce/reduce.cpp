@@ -78,7 +78,64 @@ int lead_bit(const uint64_t *p, int nw) {
 
 }  // namespace
 
+namespace {
+
+// |x| < 1 (s <= -64): P = m T with T the top 192 bits of 2/pi, so that
+// x 2/pi = P 2^(s - 192) in [0, 0.64) with an error below m 2^(s-192) <
+// 2^(s - 128), relative 2^-191; the top 128 bits of P (or of 2^256 - P for
+// y = x 2/pi - 1 when x 2/pi >= 1/2, q = 1) lose below one unit more.
+void reduce_below_one(uint64_t m, int s, Reduced &r) {
+    U128 t01 = mul64(m, kTwoOverPi[0]);
+    const U128 t1 = mul64(m, kTwoOverPi[1]);
+    const U128 t2 = mul64(m, kTwoOverPi[2]);
+    // P = t01 2^128 + t1 2^64 + t2, as four words p3..p0
+    uint64_t p0 = t2.lo;
+    uint64_t p1 = t2.hi + t1.lo;
+    uint64_t c = p1 < t2.hi;
+    uint64_t p2 = t01.lo + t1.hi;
+    uint64_t c2 = p2 < t01.lo;
+    p2 += c;
+    c2 += p2 < c;
+    uint64_t p3 = t01.hi + c2;
+    // x 2/pi = P 2^(s - 192): >= 1/2 only when s = -64 and P >= 2^255
+    if (s == -64 && (p3 >> 63)) {
+        // 1 - x 2/pi = (2^256 - P) 2^-256
+        p0 = 0 - p0;
+        uint64_t b = p0 != 0;
+        const uint64_t n1 = 0 - p1 - b;
+        b = (p1 | b) != 0;
+        const uint64_t n2 = 0 - p2 - b;
+        b = (p2 | b) != 0;
+        const uint64_t n3 = 0 - p3 - b;
+        p1 = n1;
+        p2 = n2;
+        p3 = n3;
+        r.q = 1;
+        r.yneg = true;
+        s = -64;  // the value is P' 2^-256 = P' 2^(s - 192)
+    } else {
+        r.q = 0;
+        r.yneg = false;
+    }
+    // normalise the top: |y| = P' 2^(s - 192), P' < 2^256
+    const int z = p3 ? clz64(p3) : 64 + clz64(p2);
+    U128 top;
+    if (z == 0) top = {p3, p2};
+    else if (z < 64) top = {(p3 << z) | (p2 >> (64 - z)), (p2 << z) | (p1 >> (64 - z))};
+    else if (z == 64) top = {p2, p1};
+    else top = {(p2 << (z - 64)) | (p1 >> (128 - z)), (p1 << (z - 64)) | (p0 >> (128 - z))};
+    r.y = top;
+    // P' = top 2^(128 - z) (+ the dropped bits): |y| = top 2^(s - 64 - z)
+    r.k = z - s - 64;
+}
+
+}  // namespace
+
 void reduce_fast(uint64_t m, int s, Reduced &r) {
+    if (s <= -64) {
+        reduce_below_one(m, s, r);
+        return;
+    }
     constexpr int kW = 5;
     const int i0 = s >= 2 ? s - 1 : 1;
     const int qp = 64 * kW + i0 - 1 - s;

@@ -37,9 +37,13 @@ namespace {
 
 inline U128 u(const uint64_t (&w)[2]) { return {w[0], w[1]}; }
 
+// Horner in t^2 < 2^-18, the four highest steps in 64-bit words (their
+// errors, below 2^-62, reach the result times t^8 < 2^-72).
 U128 horner(const uint64_t (*c)[2], int terms, U128 t2) {
-    U128 b = u(c[terms - 1]);
-    for (int j = terms - 2; j >= 0; j--) b = sub(u(c[j]), mulhi(t2, b));
+    uint64_t h = c[terms - 1][0];
+    for (int j = terms - 2; j >= terms - 4; j--) h = c[j][0] - mulhi64(t2.hi, h);
+    U128 b = {h, 0};
+    for (int j = terms - 5; j >= 0; j--) b = sub(u(c[j]), mulhi(t2, b));
     return b;
 }
 

@@ -52,9 +52,13 @@ namespace {
 
 inline U128 u(const uint64_t (&w)[2]) { return {w[0], w[1]}; }
 
+// Horner in t^2 < 2^-14, the two highest steps in 64-bit words (their
+// errors, below 2^-63, reach the result times t^10 < 2^-70: under 0.03 u).
 U128 horner(const uint64_t (*c)[2], int terms, U128 t2) {
-    U128 b = u(c[terms - 1]);
-    for (int j = terms - 2; j >= 0; j--) b = sub(u(c[j]), mulhi(t2, b));
+    uint64_t h = c[terms - 1][0];
+    h = c[terms - 2][0] - mulhi64(t2.hi, h);
+    U128 b = {h, 0};
+    for (int j = terms - 3; j >= 0; j--) b = sub(u(c[j]), mulhi(t2, b));
     return b;
 }
 
