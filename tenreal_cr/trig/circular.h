@@ -20,10 +20,10 @@ struct Arg {
 
 // The result: either exact (a binary80 value: zero, +-1, +-inf, +-1/2 ...),
 // a pole (kInf: an exact infinity from a finite argument), a domain error
-// (kInvalid), or the class representative of an inexact value (see
-// approx.h).
+// (kInvalid), a result beyond the format at every precision (kOverflow),
+// or the class representative of an inexact value (see approx.h).
 struct Result {
-    enum Kind { kRounded, kExact, kZero, kInf, kInvalid } kind;
+    enum Kind { kRounded, kExact, kZero, kInf, kInvalid, kOverflow } kind;
     bool neg;
     Wide v;  // kRounded: the representative; kExact: the value (lo = 0)
 };

@@ -40,6 +40,7 @@
 #include "../reduce/mpfix.h"
 #include "../reduce/pi_tables.h"
 #include "atan_kernel.h"
+#include "mw.h"
 #include "wide_ops.h"
 
 namespace tenreal_cr {
@@ -130,28 +131,6 @@ bool atan2_fast(const Wide &Y, uint64_t ey, const Wide &X, uint64_t exe, bool xz
 }
 
 // ---- accurate path ----
-
-// A positive multiword value f 2^e, f in [1/2, 1) (n words), within err
-// units of f's last bit.
-struct Mw {
-    Fx f;
-    int e;
-    uint64_t err;
-};
-
-Mw mw_normalize(const Fx &v, int e, uint64_t err) {
-    const int half_bit = 64 * (v.n - 1) - 1;
-    const int z = half_bit - fx_lead(v);
-    if (z >= 0) return {fx_shl(v, z), e - z, err << z};
-    // v >= 1: shift right (lose a unit)
-    return {fx_shr(v, -z), e - z, (err >> -z) + 1};
-}
-
-Mw mw_of_arg(int n, const Arg &a) {
-    Fx f = fx_zero(n);
-    f.w[n - 2] = a.m;  // m 2^-64 in [1/2, 1)
-    return {f, a.ex + 1, 0};
-}
 
 // sqrt(1 - x^2) for |x| < 1, x exact, as Mw.
 Mw mw_sqrt_one_minus_sq(int n, const Arg &x) {

@@ -27,6 +27,7 @@ void deliver(const Result &r, Ext80 *dst) {
         case Result::kZero: tcr::deliver_bits(dst, r.neg ? 0x8000 : 0, 0); return;
         case Result::kInf: tcr::deliver_zero_divide(r.neg, dst); return;
         case Result::kInvalid: tcr::deliver_invalid(dst); return;
+        case Result::kOverflow: tcr::deliver_overflow(r.neg, dst); return;
     }
 }
 

@@ -94,4 +94,35 @@ inline Wide wmul(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_
     return q;
 }
 
+// a + b for positive Wide values: the smaller one shifted into the
+// larger's scale (truncated: below one unit), the sum renormalised (a carry
+// costs one more unit).  Bound: ea + eb (scaled) + 2.
+inline Wide wadd(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_t &err) {
+    const bool swap = a.exp < b.exp;
+    const Wide &x = swap ? b : a, &y = swap ? a : b;
+    const uint64_t ex = swap ? eb : ea, ey = swap ? ea : eb;
+    const int d = x.exp - y.exp;
+    const U128 ys = shr(U128{y.hi, y.lo}, d);
+    const uint64_t eys = d >= 64 ? 1 : (ey >> d) + 1;
+    U128 s = add(U128{x.hi, x.lo}, ys);
+    if (less(s, U128{x.hi, x.lo})) {  // carry: the sum is in [2^128, 2^129)
+        s = shr(s, 1);
+        s.hi |= 1ull << 63;
+        err = (ex + eys) / 2 + 2;
+        return {s.hi, s.lo, x.exp + 1};
+    }
+    err = ex + eys + 1;
+    return {s.hi, s.lo, x.exp};
+}
+
+// a - b for positive Wide values with a > b by more than their bounds:
+// the difference renormalised, its bound scaled by the normalising shift.
+inline Wide wsub(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_t &err) {
+    const int d = a.exp - b.exp;  // >= 0
+    const U128 bs = shr(U128{b.hi, b.lo}, d);
+    const uint64_t ebs = d >= 64 ? 1 : (eb >> d) + 1;
+    const U128 diff = sub(U128{a.hi, a.lo}, bs);
+    return normalize(diff, a.exp - 127, ea + ebs + 1, err);
+}
+
 }  // namespace tenreal_cr

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The rounding classes of sin, cos, tan, sinpi, cospi, tanpi, atan, asin,
-// acos and atan2 against MPFR in all 12 (precision, direction) pairs: the
+// acos, atan2, sinh, cosh, tanh, asinh, acosh and atanh against MPFR in all 12 (precision, direction) pairs: the
 // class a function hands to the finishing step must round as the exact
 // value does.  Random arguments over the whole range (TENREAL_CR_RANDOM per
 // function and path), the accurate path on its own, the worst reductions,
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "trig/circular.h"
+#include "hyper/hyperbolic.h"
 #include "trig/inverse.h"
 #include "trig_ref.h"
 
@@ -28,6 +29,9 @@ const Unary kUnary[] = {
     {"cospi", cospi_class, mpfr_cospi, -40, 66}, {"tanpi", tanpi_class, mpfr_tanpi, -40, 66},
     {"atan", atan_class, mpfr_atan, -40, 70},    {"asin", asin_class, mpfr_asin, -40, -1},
     {"acos", acos_class, mpfr_acos, -70, -1},
+    {"sinh", sinh_class, mpfr_sinh, -40, 14},    {"cosh", cosh_class, mpfr_cosh, -40, 14},
+    {"tanh", tanh_class, mpfr_tanh, -40, 6},     {"asinh", asinh_class, mpfr_asinh, -40, 200},
+    {"acosh", acosh_class, mpfr_acosh, 0, 200},  {"atanh", atanh_class, mpfr_atanh, -40, -1},
 };
 
 std::string check(const Unary &f, const Arg &a, Path path) {

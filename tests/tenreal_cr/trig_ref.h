@@ -143,8 +143,16 @@ std::string class_mismatch(const Result &r, F &&f) {
     mpfr_init2(v, 140);
     mpfr_init2(e, 64);
     mpfr_init2(rv, 64);
-    set_result(v, r);
     std::string out;
+    if (r.kind == Result::kOverflow) {
+        // beyond the format at every precision: |f| >= 2^16385, the sign
+        f(e, MPFR_RNDZ);
+        if (!(mpfr_number_p(e) && mpfr_get_exp(e) > 16385 && (mpfr_signbit(e) != 0) == r.neg))
+            out = "not an overflow at every precision";
+        mpfr_clears(v, e, rv, static_cast<mpfr_ptr>(nullptr));
+        return out;
+    }
+    set_result(v, r);
     for (int p : precs)
         for (int k = 0; k < 4; k++) {
             mpfr_set_prec(e, p);
