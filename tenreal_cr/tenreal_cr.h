@@ -80,7 +80,8 @@ extern "C" {
 /* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
  * for the layers that map them all. */
 #define TENREAL_CR_UNARY(X) \
-    X(sin) X(cos) X(tan) X(sinpi) X(cospi) X(tanpi) X(asin) X(acos) X(atan)
+    X(sin) X(cos) X(tan) X(sinpi) X(cospi) X(tanpi) X(asin) X(acos) X(atan) \
+    X(sinh) X(cosh) X(tanh) X(asinh) X(acosh) X(atanh)
 
 /* Every function of two operands, as X(name) for tenreal_cr_name(x, y,
  * dst), in C99's argument order. */
@@ -133,6 +134,26 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan(const Ext80 *x, Ext80 *dst);
  * +-pi/4, atan2(+-inf, -inf) = +-3pi/4.  No domain error; NaN operands as
  * the unit's addition picks them; a denormal operand raises DE. */
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
+
+/* ---- hyperbolic functions and their inverses ---- */
+
+/* sinh x: sinh(+-0) = +-0, sinh(+-inf) = +-inf exactly; OE (and the
+ * infinity or the largest value, by the rounding) beyond |x| ~ 11357.2. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_sinh(const Ext80 *x, Ext80 *dst);
+/* cosh x >= 1: cosh(+-0) = 1, cosh(+-inf) = +inf exactly; OE beyond
+ * |x| ~ 11357.2. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cosh(const Ext80 *x, Ext80 *dst);
+/* tanh x in (-1, 1) (rounding to +-1 beyond |x| ~ 22.9 by the direction):
+ * tanh(+-0) = +-0, tanh(+-inf) = +-1 exactly. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_tanh(const Ext80 *x, Ext80 *dst);
+/* asinh x: asinh(+-0) = +-0, asinh(+-inf) = +-inf exactly. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_asinh(const Ext80 *x, Ext80 *dst);
+/* acosh x for x >= 1: acosh(1) = +0, acosh(+inf) = +inf exactly; x < 1
+ * (-inf included) is a domain error (IE, the indefinite). */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_acosh(const Ext80 *x, Ext80 *dst);
+/* atanh x for |x| < 1: atanh(+-0) = +-0; atanh(+-1) = +-inf with ZE;
+ * |x| > 1: IE, the indefinite. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atanh(const Ext80 *x, Ext80 *dst);
 
 #ifdef __cplusplus
 }

@@ -3,66 +3,18 @@
 // special values, and the delivery of each rounding class by the core's one
 // final x87 instruction (core/finish.h).  The methods and bounds are in
 // circular.cpp, inverse.cpp and the kernels.
-#include "../core/finish.h"
-#include "../core/operand.h"
-#include "circular.h"
-#include "inverse.h"
+#include "api_frame.h"
 #include "tenreal_cr.h"
 
 namespace {
 
 using tenreal_cr::Arg;
 using tenreal_cr::Result;
-
-constexpr uint16_t kOneSe = 0x3FFF;
-
-void deliver(const Result &r, Ext80 *dst) {
-    switch (r.kind) {
-        case Result::kRounded:
-            tcr::deliver_class(r.neg, r.v.exp, r.v.hi, (r.v.lo >> 63) != 0, false, dst);
-            return;
-        case Result::kExact:
-            tcr::finish(r.neg, tcr::Wide{tcr::U128{r.v.hi, r.v.lo}, r.v.exp}, 0, dst);
-            return;
-        case Result::kZero: tcr::deliver_bits(dst, r.neg ? 0x8000 : 0, 0); return;
-        case Result::kInf: tcr::deliver_zero_divide(r.neg, dst); return;
-        case Result::kInvalid: tcr::deliver_invalid(dst); return;
-        case Result::kOverflow: tcr::deliver_overflow(r.neg, dst); return;
-    }
-}
-
-Arg arg_of(const tcr::Operand &o) { return {o.negative, o.sig, o.exp}; }
-
-// What a function gives at zero and at infinity.
-enum class At { kSameZero, kOne, kInvalid, kQuarterPi2, kSignedHalfPi };
-
-// The common frame of a unary function: NaNs, zeros and infinities by the
-// rules, DE for a denormal operand, the class of anything else.
-template <class Class>
-Ext80 *unary(const Ext80 *x, Ext80 *dst, At at_zero, At at_inf, Class cls) {
-    const tcr::Operand o = tcr::decode(x);
-    switch (o.kind) {
-        case tcr::Kind::qnan:
-        case tcr::Kind::snan:
-        case tcr::Kind::unsupported: return tcr::deliver_nan(x, dst);
-        case tcr::Kind::zero:
-        case tcr::Kind::infinity: {
-            const At at = o.kind == tcr::Kind::zero ? at_zero : at_inf;
-            switch (at) {
-                case At::kSameZero: return tcr::deliver_bits(dst, o.negative ? 0x8000 : 0, 0);
-                case At::kOne: return tcr::deliver_bits(dst, kOneSe, 1ull << 63);
-                case At::kInvalid: return tcr::deliver_invalid(dst);
-                case At::kQuarterPi2: deliver(tenreal_cr::quarter_pi_class(2, false), dst); return dst;
-                case At::kSignedHalfPi: deliver(tenreal_cr::quarter_pi_class(2, o.negative), dst); return dst;
-            }
-            return dst;
-        }
-        case tcr::Kind::denormal: tcr::raise_denormal(x); break;
-        case tcr::Kind::normal: break;
-    }
-    deliver(cls(arg_of(o)), dst);
-    return dst;
-}
+using tenreal_cr::api::At;
+using tenreal_cr::api::arg_of;
+using tenreal_cr::api::deliver;
+using tenreal_cr::api::kOneSe;
+using tenreal_cr::api::unary;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The public circular functions and their inverses against MPFR through the
+// The public circular and hyperbolic functions and their inverses against
+// MPFR through the
 // tier's driver: every case under the 12 precision and rounding pairs,
 // masked, unmasked and with only precision masked (bits, flags, traps by
 // the guard, control word, register stack, MXCSR).  Random arguments over
@@ -34,6 +35,9 @@ const Fn kFns[] = {
     {"cospi", tenreal_cr_cospi, mpfr_cospi, -40, 66}, {"tanpi", tenreal_cr_tanpi, mpfr_tanpi, -40, 66},
     {"asin", tenreal_cr_asin, mpfr_asin, -40, -1},    {"acos", tenreal_cr_acos, mpfr_acos, -70, -1},
     {"atan", tenreal_cr_atan, mpfr_atan, -40, 70},
+    {"sinh", tenreal_cr_sinh, mpfr_sinh, -40, 14},    {"cosh", tenreal_cr_cosh, mpfr_cosh, -40, 14},
+    {"tanh", tenreal_cr_tanh, mpfr_tanh, -40, 6},     {"asinh", tenreal_cr_asinh, mpfr_asinh, -40, 200},
+    {"acosh", tenreal_cr_acosh, mpfr_acosh, 0, 200},  {"atanh", tenreal_cr_atanh, mpfr_atanh, -40, -1},
 };
 
 const void *module() { return reinterpret_cast<const void *>(&tenreal_cr_sin); }
@@ -55,8 +59,17 @@ void truth(const Fn &fn, const Ext80 &x, crt::Truth &t) {
     } else {
         crt::mpfr_of(mx, x);
     }
+    mpfr_clear_overflow();
     const int ternary = fn.ref(y, mx, MPFR_RNDZ);
-    if (mpfr_nan_p(y)) {
+    if (biased != 0x7FFF && (mpfr_overflow_p() || (mpfr_number_p(y) && mpfr_get_exp(y) > 20000))) {
+        // beyond MPFR's range or far beyond the format's: any value of that
+        // size stands for it (an overflow at every precision)
+        // size (inexact at every precision) stands for it, an overflow
+        mpfr_set_prec(t.z, 256);
+        mpfr_set_ui_2exp(t.z, 3, 20000, MPFR_RNDN);
+        mpfr_nextabove(t.z);
+        if (mpfr_signbit(y)) mpfr_neg(t.z, t.z, MPFR_RNDN);
+    } else if (mpfr_nan_p(y)) {
         t.set_special(tt::indefinite(), TENREAL_SW_IE);
     } else if (mpfr_inf_p(y)) {
         t.set_special(mpfr_signbit(y) ? tt::neg_inf() : tt::pos_inf(), biased == 0x7FFF ? 0 : TENREAL_SW_ZE);
