@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""check_dll_exports.py DLL HEADER
+"""check_dll_exports.py DLL HEADER [MARKER]
 
 Reads the export directory of the 32-bit Windows library DLL from its PE
 headers and checks it against the public header: every declared function is
@@ -97,7 +97,9 @@ class Pe:
 
 def main():
     dll, header = map(pathlib.Path, sys.argv[1:3])
-    functions, constants = load_generator().exported(header.read_text())
+    # the header's export marker (TENREAL_API unless given)
+    api = sys.argv[3] if len(sys.argv) > 3 else "TENREAL_API"
+    functions, constants = load_generator().exported(header.read_text(), api)
     want_code = {f"_{name}@{n}" for name, n in functions}
     want_data = set(constants)
 

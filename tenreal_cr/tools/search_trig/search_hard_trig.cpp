@@ -3,8 +3,9 @@
 // hyperbolic functions and their inverses, with MPFR.
 //
 // For each random argument (all 64 significand bits random, the binary
-// exponent uniform over the function's range, a share of it near the small
-// arguments where the series make long runs) the exact value is computed to
+// exponent uniform over the function's range, a small share below it,
+// where the series make long runs and only the longest are kept) the exact
+// value is computed to
 // 320 bits and the run of equal bits after the rounding bit is measured at
 // 64, 53 and 24 bits: a run of k zeros or ones after bit p + 1 puts the
 // value within 2^-(p+1+k) relative of a rounding boundary of precision p.
@@ -89,7 +90,9 @@ int main(int argc, char **argv) {
     mpfr_init2(y, 320);
     for (long i = 0; i < count; i++) {
         const uint64_t sig = rng() | (1ull << 63);
-        const bool small = i % 3 == 0 && fn->small_lo < fn->lo;
+        // (small arguments make long runs by their series alone, e.g.
+        // sin x = x - x^3/6: a share of them, at a higher bar)
+        const bool small = i % 64 == 0 && fn->small_lo < fn->lo;
         const int lo = small ? fn->small_lo : fn->lo, hi = small ? fn->lo - 1 : fn->hi;
         const int e = lo + static_cast<int>(rng() % static_cast<uint64_t>(hi - lo + 1));
         const bool neg = !std::strcmp(fn->name, "acosh") ? false : (rng() & 1) != 0;
@@ -97,7 +100,7 @@ int main(int argc, char **argv) {
         if (fn->f(y, x, MPFR_RNDN) == 0 || !mpfr_number_p(y) || mpfr_zero_p(y)) continue;
         for (int p : {64, 53, 24}) {
             const int run = run_after(y, p);
-            if (run >= min_run) {
+            if (run >= min_run + (small ? 2 * (fn->lo - e) + 8 : 0)) {
                 std::printf("%s %d %d %s0x%016llxp%d\n", fn->name, p, run, neg ? "-" : "",
                             static_cast<unsigned long long>(sig), e - 63);
             }
