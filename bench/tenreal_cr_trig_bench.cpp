@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The tier's circular functions and their inverses beside the C library's
+// The tier's circular and hyperbolic functions and their inverses beside
+// the C library's
 // long double functions (sinl ...) on the same arguments, in one run: for
 // each function and argument range, tenreal_cr's time and glibc's.
 #include <benchmark/benchmark.h>
@@ -109,6 +110,14 @@ PAIR(asin, unit, -1.0L, 1.0L, false, tenreal_cr_asin(x, r), asinl(x))
 PAIR(acos, unit, -1.0L, 1.0L, false, tenreal_cr_acos(x, r), acosl(x))
 PAIR(atan, upto1024, -1024.0L, 1024.0L, false, tenreal_cr_atan(x, r), atanl(x))
 PAIR(atan2, upto1024, -1024.0L, 1024.0L, false, tenreal_cr_atan2(y, x, r), atan2l(y, x))
+PAIR(sinh, small, -1.0L, 1.0L, false, tenreal_cr_sinh(x, r), sinhl(x))
+PAIR(sinh, upto1024, -1024.0L, 1024.0L, false, tenreal_cr_sinh(x, r), sinhl(x))
+PAIR(cosh, upto1024, -1024.0L, 1024.0L, false, tenreal_cr_cosh(x, r), coshl(x))
+PAIR(tanh, small, -1.0L, 1.0L, false, tenreal_cr_tanh(x, r), tanhl(x))
+PAIR(tanh, upto16, -16.0L, 16.0L, false, tenreal_cr_tanh(x, r), tanhl(x))
+PAIR(asinh, upto1024, -1024.0L, 1024.0L, false, tenreal_cr_asinh(x, r), asinhl(x))
+PAIR(acosh, upto1024, 1.0L, 1024.0L, false, tenreal_cr_acosh(x, r), acoshl(x))
+PAIR(atanh, unit, -1.0L, 1.0L, false, tenreal_cr_atanh(x, r), atanhl(x))
 
 void BM_sincos_upto1024_tenreal_cr(benchmark::State &st) {
     static const Args a = make(-1024.0L, 1024.0L);

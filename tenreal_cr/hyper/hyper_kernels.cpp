@@ -223,9 +223,13 @@ Wide log_wide(const Wide &v, uint64_t ev, uint64_t &err) {
     add3(U128{kLogMinusLogR[i][0], kLogMinusLogR[i][1]}, false);
     add3(l1p, uneg);
     // normalise the three words into a Wide; the bound (8 + 2 ev) 2^-128
-    const uint64_t eabs = 8 + 2 * ev;
+    const uint64_t eabs = ev >= (1ull << 60) ? (1ull << 62) : 8 + 2 * ev;
     int z;
     U128 top2;
+    if (!s2 && !s1) {  // below 2^-112: not for this kernel (v > 1 + 2^-10)
+        err = 1ull << 62;
+        return {1ull << 63, 0, -120};
+    }
     if (s2) {
         z = clz64(s2);
         top2 = z ? U128{(s2 << z) | (s1 >> (64 - z)), (s1 << z) | (s0 >> (64 - z))} : U128{s2, s1};
@@ -238,7 +242,7 @@ Wide log_wide(const Wide &v, uint64_t ev, uint64_t &err) {
     const int wexp = 15 - z;
     // eabs 2^-128 in units 2^(wexp - 127): eabs 2^(-1 - wexp)
     const int sh = -1 - wexp;
-    err = sh >= 0 ? (sh >= 40 ? ~0ull >> 2 : eabs << sh) : (eabs >> -sh) + 1;
+    err = sh >= 0 ? sat_shl(eabs, sh) : sat_shr(eabs, -sh);
     return {top2.hi, top2.lo, wexp};
 }
 

@@ -27,12 +27,22 @@ struct Wide {
     int exp;
 };
 
+// err 2^k for a bound, saturating at 2^62 (a bound that large decides
+// nothing, which is all it has to do).
+inline uint64_t sat_shl(uint64_t err, int k) {
+    if (k >= 62 || (err >> (62 - k)) != 0) return 1ull << 62;
+    return err << k;
+}
+
+// err 2^-k, rounded up, for k >= 0.
+inline uint64_t sat_shr(uint64_t err, int k) { return k >= 64 ? 1 : (err >> k) + 1; }
+
 // A 128-bit fixed-point fraction (value in 2^-128 units) with an error bound
 // in those units, made a Wide of its top bits; the bound scales with the
 // normalising shift.  v must be nonzero.
 inline Wide normalize(U128 v, int exp_of_unit_bit, uint64_t err, uint64_t &err_out) {
     const int z = clz128(v);
-    err_out = err << z;
+    err_out = sat_shl(err, z);
     const U128 n = shl(v, z);
     return {n.hi, n.lo, exp_of_unit_bit + 127 - z};
 }

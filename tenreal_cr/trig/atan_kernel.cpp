@@ -159,7 +159,7 @@ Fx atan_accurate(const Fx &zin, uint64_t ez, int scale, uint64_t &err) {
         sum = (j & 2) ? fx_sub(sum, term) : fx_add(sum, term);
         k++;
     }
-    err = (3 * k + 4 + 2 * e_carry) << halvings;
+    err = sat_shl(3 * k + 4 + 2 * e_carry, halvings);
     return fx_shl(sum, halvings);
 }
 

@@ -120,7 +120,7 @@ bool accurate_from_y(Fn f, const Fx &y, uint64_t y_err, int scale, unsigned q, b
     const Fx qv = fx_mul(a, fx_recip(b));
     // error <= a (6) + 1 + r (en 2^zn) + a r (ed 2^zd / b)
     //       <= 13 + 2 en 2^zn + 8 ed 2^zd      (a < 2, r <= 2, b >= 1/2)
-    const uint64_t err = 13 + 2 * (en << zn) + 8 * (ed << zd);
+    const uint64_t err = 13 + 2 * sat_shl(en, zn) + 8 * sat_shl(ed, zd);
     if (!decide_fx(qv, err, rep)) return false;
     rep.exp += zd - zn + (p.use_cos ? scale : -scale);
     out = rounded(xneg != p.negate, rep);

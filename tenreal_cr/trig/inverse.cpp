@@ -145,7 +145,7 @@ Mw mw_sqrt_one_minus_sq(int n, const Arg &x) {
     int z = half_bit - fx_lead(w);
     z &= ~1;
     const Fx ws = fx_shl(w, z);
-    const uint64_t ew = 1ull << z;
+    const uint64_t ew = sat_shl(1, z);
     const Fx s = fx_mul(ws, fx_rsqrt(ws));  // within 1 + 8 + ew (1/sqrt >= 1, err of ws halves ... )
     return mw_normalize(s, -z / 2, 2 * ew + 10);
 }
@@ -187,7 +187,7 @@ bool atan2_accurate(const Mw &Y, const Mw *X, bool xneg, bool rneg, Result &out)
         return true;
     }
     const Fx as = scale ? fx_shr(a, scale) : a;
-    const uint64_t eas = scale ? (ea >> scale) + 1 : ea;
+    const uint64_t eas = scale ? sat_shr(ea, scale) : ea;
     Fx v;
     if (direct) v = fx_sub(fx_shl(pi4, 2), as);          // pi - atan z
     else if (xneg) v = fx_add(fx_shl(pi4, 1), as);       // pi/2 + atan z

@@ -25,7 +25,7 @@ struct Mw {
 inline Mw mw_normalize(const Fx &v, int e, uint64_t err) {
     const int half_bit = 64 * (v.n - 1) - 1;
     const int z = half_bit - fx_lead(v);
-    if (z >= 0) return {fx_shl(v, z), e - z, z >= 60 ? ~0ull >> 4 : err << z};
+    if (z >= 0) return {fx_shl(v, z), e - z, sat_shl(err, z)};
     return {fx_shr(v, -z), e - z, (err >> -z) + 1};
 }
 
@@ -33,15 +33,6 @@ inline Mw mw_of_arg(int n, const Arg &a) {
     Fx f = fx_zero(n);
     f.w[n - 2] = a.m;  // m 2^-64 in [1/2, 1)
     return {f, a.ex + 1, 0};
-}
-
-inline Mw mw_of_wide(int n, const Wide &w, uint64_t err) {
-    Fx f = fx_zero(n);
-    f.w[n - 2] = w.hi;
-    if (n >= 3) f.w[n - 3] = w.lo;
-    // err units of 2^-128 relative to [1/2, 1) scale: in f's units
-    const int sh = 64 * (n - 1) - 128;
-    return {f, w.exp + 1, sh >= 60 ? ~0ull >> 4 : (err + 1) << sh};
 }
 
 inline Mw mw_one(int n) { return {fx_shr(fx_int(n, 1), 1), 1, 0}; }

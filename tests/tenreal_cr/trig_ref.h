@@ -183,7 +183,11 @@ inline std::string describe(const Arg &a) {
 
 // Lines of a data file (comments and blank lines skipped).
 inline std::vector<std::string> data_lines(const std::string &name) {
-    std::ifstream f(std::string(TENREAL_CR_DATA_DIR) + "/" + name);
+    std::string path = std::string(TENREAL_CR_DATA_DIR) + "/" + name;
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;  // Wine's drive of the host's root
+#endif
+    std::ifstream f(path);
     std::vector<std::string> out;
     std::string line;
     while (std::getline(f, line))

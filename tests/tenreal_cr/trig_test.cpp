@@ -134,6 +134,16 @@ TEST_P(TrigPublic, EveryBinade) {
     }
 }
 
+TEST_P(TrigPublic, SearchedHardCases) {
+    // the arguments of data/<name>_hard.txt, near rounding boundaries of 64,
+    // 53 and 24 bits, under every pair (the first ones also unmasked)
+    const Fn &fn = GetParam();
+    const std::vector<Ext80> cases = crt::read_cases(std::string(fn.name) + "_hard.txt");
+    ASSERT_FALSE(cases.empty()) << fn.name << "_hard.txt";
+    crt::Checker c(fn.name, module());
+    for (size_t i = 0; i < cases.size(); i++) check(c, fn, cases[i], i >= 40);
+}
+
 INSTANTIATE_TEST_SUITE_P(Trig, TrigPublic, ::testing::ValuesIn(kFns),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -142,7 +152,11 @@ using TrigCases = FpuTest;
 TEST_F(TrigCases, WorstReductions) {
     // x nearest multiples of pi/2 over the format
     std::vector<Ext80> args;
-    std::ifstream f(std::string(TENREAL_CR_DATA_DIR) + "/worst_reductions.txt");
+    std::string path = std::string(TENREAL_CR_DATA_DIR) + "/worst_reductions.txt";
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;  // Wine's drive of the host's root
+#endif
+    std::ifstream f(path);
     std::string line;
     while (std::getline(f, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -207,6 +221,24 @@ void truth2(const Ext80 &y, const Ext80 &x, crt::Truth &t) {
     auto is_denormal = [](const Ext80 &v) { return (tt::se_of(v) & 0x7FFF) == 0 && tt::sig_of(v) != 0; };
     t.denormal_operand = is_denormal(y) || is_denormal(x);
     mpfr_clears(my, mx, r, static_cast<mpfr_ptr>(nullptr));
+}
+
+TEST_F(TrigCases, Atan2HardCases) {
+    // atan's hard cases as atan2(y, 2^k) for a few k, and as atan2(2^k, y)
+    // (pi/2 - atan(1/y): the quotient's rounding matters there too)
+    crt::Checker c("atan2", module());
+    const std::vector<Ext80> cases = crt::read_cases("atan_hard.txt");
+    ASSERT_FALSE(cases.empty());
+    for (const Ext80 &y : cases)
+        for (int k : {0, 7, -300}) {
+            const Ext80 x = tt::ext(uint16_t(16383 + k), 1ull << 63);
+            crt::Truth t;
+            truth2(y, x, t);
+            c.check(text(y) + ", " + text(x), t, [&](Ext80 *d) { tenreal_cr_atan2(&y, &x, d); }, true);
+            crt::Truth t2;
+            truth2(x, y, t2);
+            c.check(text(x) + ", " + text(y), t2, [&](Ext80 *d) { tenreal_cr_atan2(&x, &y, d); }, true);
+        }
 }
 
 TEST_F(TrigCases, Atan2) {

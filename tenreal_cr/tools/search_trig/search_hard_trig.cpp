@@ -35,12 +35,12 @@ struct Func {
 };
 
 const Func kFuncs[] = {
-    {"sin", mpfr_sin, -30, 100, -60},     {"cos", mpfr_cos, -30, 100, -60},
+    {"sin", mpfr_sin, -30, 100, -60},     {"cos", mpfr_cos, -12, 100, -12},
     {"tan", mpfr_tan, -30, 100, -60},     {"sinpi", mpfr_sinpi, -30, 62, -60},
-    {"cospi", mpfr_cospi, -30, 62, -60},  {"tanpi", mpfr_tanpi, -30, 62, -60},
+    {"cospi", mpfr_cospi, -12, 62, -12},  {"tanpi", mpfr_tanpi, -30, 62, -60},
     {"asin", mpfr_asin, -30, -1, -60},    {"acos", mpfr_acos, -30, -1, -60},
     {"atan", mpfr_atan, -30, 70, -60},    {"sinh", mpfr_sinh, -30, 13, -60},
-    {"cosh", mpfr_cosh, -30, 13, -60},    {"tanh", mpfr_tanh, -30, 5, -60},
+    {"cosh", mpfr_cosh, -12, 13, -12},    {"tanh", mpfr_tanh, -30, 5, -60},
     {"asinh", mpfr_asinh, -30, 200, -60}, {"acosh", mpfr_acosh, 0, 200, 0},
     {"atanh", mpfr_atanh, -30, -1, -60},
 };
