@@ -40,7 +40,7 @@ const Func kFuncs[] = {
     {"cospi", mpfr_cospi, -12, 62, -12},  {"tanpi", mpfr_tanpi, -30, 62, -60},
     {"asin", mpfr_asin, -30, -1, -60},    {"acos", mpfr_acos, -30, -1, -60},
     {"atan", mpfr_atan, -30, 70, -60},    {"sinh", mpfr_sinh, -30, 13, -60},
-    {"cosh", mpfr_cosh, -12, 13, -12},    {"tanh", mpfr_tanh, -30, 5, -60},
+    {"cosh", mpfr_cosh, -12, 13, -12},    {"tanh", mpfr_tanh, -30, 3, -60},
     {"asinh", mpfr_asinh, -30, 200, -60}, {"acosh", mpfr_acosh, 0, 200, 0},
     {"atanh", mpfr_atanh, -30, -1, -60},
 };
