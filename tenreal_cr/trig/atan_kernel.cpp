@@ -17,6 +17,17 @@
 //   times dt/dz <= 1.01) u; atan t = 2 t P(t^2) within 6 + 1 + t's error;
 //   the table 1 u.  Bound: 16 + 3 ez + 1.02 (2 ez + 1) < 24 + 5 ez.
 //
+// The ratio form (atan_ratio_fixed): with y' = y/2^(x.exp+1) (y's
+// significand shifted into x's scale: within 1 u) and x' in [1/2, 1),
+// i = round(256 y'/x') from a 64-bit division (within 2^-14 of the exact
+// rounding, so |t| <= 2^-9 + 2^-14), c = i/256 and
+//   t = (y' - c x') / (x' + c y') = (z - c)/(1 + z c):
+// the numerator within 2 u (c x' truncated) plus the operands' shares
+// (2 (ey + ex) u), the denominator in [1/2, 2) within 2 u; t within
+// 2 (2 + 2 (ey + ex)) (the numerator over a denominator >= 1/2) + 1.1 (the
+// reciprocal) + 6 (the product, doubled) + 1 u; atan t within 7 u more, the
+// table 1: bound 32 + 4 (ey + ex).
+//
 // Accurate kernel (n-word fixed point).  With scale > 0 (z small): the
 // series atan z = sum (-1)^k z^(2k+1)/(2k+1) on zf, with the true z^2 =
 // zf^2 2^-2 scale: each term within 2 units (a product and a division) and
@@ -88,6 +99,41 @@ U128 atan_fixed(const Wide &z, uint64_t ez, uint64_t &err) {
     const U128 t2 = mulhi(t, t);
     const U128 at = shl(mulhi(t, horner(kAtanHalf, kAtanHalfTerms, t2)), 1);
     err = 24 + 5 * zerr / 2 + 3;
+    const U128 base = u(kAtan[i]);
+    return tneg ? sub(base, at) : add(base, at);
+}
+
+U128 atan_ratio_fixed(const Wide &y, uint64_t ey, const Wide &x, uint64_t ex, uint64_t &err) {
+    const int d = x.exp - y.exp;  // >= 0 (y <= x), or -1 when y exceeds x by its bound
+    if (d > 9 || d < 0) {
+        uint64_t ez;
+        const Wide z = wdiv(y, ey, x, ex, ez);
+        return atan_fixed(z, ez, err);
+    }
+    const U128 X = {x.hi, x.lo};
+    const U128 Y = shr(U128{y.hi, y.lo}, d);
+    // i = round(256 y'/x'), from (y'.hi / 2^16) / (x'.hi / 2^40) = 2^24 y'/x'
+    const uint64_t q = (Y.hi >> 16) / (X.hi >> 40);
+    const unsigned i = static_cast<unsigned>((q + (1u << 15)) >> 16);
+    if (i == 0 || i > 256) {
+        uint64_t ez;
+        const Wide z = wdiv(y, ey, x, ex, ez);
+        return atan_fixed(z, ez, err);
+    }
+    // c x' and c y' (c = i/256), truncated
+    const U128 cx = i == 256 ? X : mul_small_shr8(X, i);
+    const U128 cy = i == 256 ? Y : mul_small_shr8(Y, i);
+    const bool tneg = less(Y, cx);
+    const U128 num = tneg ? sub(cx, Y) : sub(Y, cx);
+    // den = x' + c y' in [1/2, 2): its half in [1/4, 1), normalised for recip
+    const U128 half = add(shr(X, 1), shr(cy, 1));
+    const int zd = clz128(half);  // 0 or 1
+    const U128 dn = shl(half, zd);  // (den/2) 2^zd in [1/2, 1)
+    // t = num / den = num (1/dn) 2^(zd - 1): 1/dn = R 2^-126
+    const U128 t = shl(mulhi(num, recip(dn)), 1 + zd);
+    const U128 t2 = mulhi(t, t);
+    const U128 at = shl(mulhi(t, horner(kAtanHalf, kAtanHalfTerms, t2)), 1);
+    err = 32 + 4 * (ey + ex);
     const U128 base = u(kAtan[i]);
     return tneg ? sub(base, at) : add(base, at);
 }

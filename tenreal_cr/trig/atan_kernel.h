@@ -16,6 +16,10 @@ namespace tenreal_cr {
 // (atan z ~ A 2^-128) within err units of 2^-128.
 U128 atan_fixed(const Wide &z, uint64_t ez, uint64_t &err);
 
+// atan(y/x) for Wide y <= x (up to their bounds ey, ex), as atan_fixed
+// gives it, with one division instead of two when y/x >= 2^-9.
+U128 atan_ratio_fixed(const Wide &y, uint64_t ey, const Wide &x, uint64_t ex, uint64_t &err);
+
 // The same as a Wide with a bound in its own units (relative all the way
 // for small z).
 Wide atan_wide(const Wide &z, uint64_t ez, uint64_t &err);

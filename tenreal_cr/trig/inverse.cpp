@@ -91,23 +91,27 @@ bool atan2_fast(const Wide &Y, uint64_t ey, const Wide &X, uint64_t exe, bool xz
                 bool rneg, Result &out) {
     Wide rep;
     if (!xzero && wide_less_eq(Y, X)) {
-        Wide z;
-        uint64_t ez;
-        if (is_one(X, exe)) {
-            z = Y;
-            ez = ey;
-        } else {
-            z = wdiv(Y, ey, X, exe, ez);
-        }
+        const bool one = is_one(X, exe);
         if (!xneg) {
             uint64_t e;
-            const Wide a = atan_wide(z, ez, e);
+            Wide a;
+            if (one) {
+                a = atan_wide(Y, ey, e);
+            } else if (X.exp - Y.exp <= 8) {
+                uint64_t ea;
+                const U128 f = atan_ratio_fixed(Y, ey, X, exe, ea);
+                a = normalize(f, -128, ea, e);
+            } else {
+                uint64_t ez;
+                const Wide z = wdiv(Y, ey, X, exe, ez);
+                a = atan_wide(z, ez, e);
+            }
             if (!decide(a, e, rep)) return false;
             out = rounded(rneg, rep);
             return true;
         }
         uint64_t e;
-        const U128 a = atan_fixed(z, ez, e);
+        const U128 a = one ? atan_fixed(Y, ey, e) : atan_ratio_fixed(Y, ey, X, exe, e);
         uint64_t en;
         const Wide v = normalize(sub(kPiQ2, shr(a, 2)), -126, e / 4 + 3, en);
         if (!decide(v, en, rep)) return false;
@@ -116,11 +120,7 @@ bool atan2_fast(const Wide &Y, uint64_t ey, const Wide &X, uint64_t exe, bool xz
     }
     U128 a = {0, 0};
     uint64_t e = 0;
-    if (!xzero) {
-        uint64_t ez;
-        const Wide z = wdiv(X, exe, Y, ey, ez);
-        a = atan_fixed(z, ez, e);
-    }
+    if (!xzero) a = atan_ratio_fixed(X, exe, Y, ey, e);
     const U128 aq = shr(a, 2);
     const U128 v = xneg ? add(kHalfPiQ2, aq) : sub(kHalfPiQ2, aq);
     uint64_t en;
