@@ -32,7 +32,7 @@
 // (16 integer bits; E ln2 within E 2^-192 + 2^-176).  Absolute error below
 // (8 + 2 ev) u (ev: v's bound, which moves u by at most 2 ev units); the
 // result, at least log(1 + 2^-10) > 2^-10.01 when v is not 1, gets the
-// bound in its own units.
+// bound in its own units, plus one unit for its truncation to 128 bits.
 //
 // log1p w: w < 2^-9: 2 w P(w) as above, relatively (bound 2 ew + 64);
 // else log(1 + w) with 1 + w by wadd.
@@ -242,7 +242,8 @@ Wide log_wide(const Wide &v, uint64_t ev, uint64_t &err) {
     const int wexp = 15 - z;
     // eabs 2^-128 in units 2^(wexp - 127): eabs 2^(-1 - wexp)
     const int sh = -1 - wexp;
-    err = sh >= 0 ? sat_shl(eabs, sh) : sat_shr(eabs, -sh);
+    // (and one unit for the truncation of the sum to the Wide's 128 bits)
+    err = (sh >= 0 ? sat_shl(eabs, sh) : sat_shr(eabs, -sh)) + 1;
     return {top2.hi, top2.lo, wexp};
 }
 
