@@ -44,16 +44,6 @@ namespace {
 
 constexpr int kAccurateWords[] = {7, 11, 19, 35};
 
-Result rounded(bool neg, const Wide &v) { return {Result::kRounded, neg, v}; }
-
-Result nudge(const Arg &x, bool up) {
-    U128 v = {x.m, 0};
-    const U128 d = {0, 1ull << 61};
-    v = up ? add(v, d) : sub(v, d);
-    uint64_t unused;
-    return rounded(x.neg, normalize(v, x.ex - 127, 0, unused));
-}
-
 // 1 + 2^-65 (the cell above 1) or 1 - 2^-66 (the cell below).
 Result next_to_one(bool neg, bool above) {
     if (above) return rounded(neg, Wide{1ull << 63, 1ull << 62, 0});

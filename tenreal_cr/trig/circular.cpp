@@ -51,17 +51,6 @@ namespace {
 
 constexpr int kAccurateWords[] = {7, 11, 19, 35};  // n: 1 + 2 guard + 4 .. 32
 
-Result rounded(bool neg, const Wide &v) { return {Result::kRounded, neg, v}; }
-
-// |x| -+ 2^(ex-66), normalised.
-Result nudge(const Arg &x, bool up) {
-    U128 v = {x.m, 0};
-    const U128 d = {0, 1ull << 61};
-    v = up ? add(v, d) : sub(v, d);
-    uint64_t unused;
-    return rounded(x.neg, normalize(v, x.ex - 127, 0, unused));
-}
-
 // 1 - 2^-66, the representative of the cell just below 1.
 Result one_less(bool neg) {
     uint64_t unused;

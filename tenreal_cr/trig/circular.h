@@ -28,6 +28,19 @@ struct Result {
     Wide v;  // kRounded: the representative; kExact: the value (lo = 0)
 };
 
+inline Result rounded(bool neg, const Wide &v) { return {Result::kRounded, neg, v}; }
+
+// The class next to a tiny argument's own value: |x| + 2^(ex-66) (the cell
+// above x, up) or |x| - 2^(ex-66) (the cell below, in the binade below when
+// x is a power of two), with x's sign.
+inline Result nudge(const Arg &x, bool up) {
+    U128 v = {x.m, 0};
+    const U128 d = {0, 1ull << 61};
+    v = up ? add(v, d) : sub(v, d);
+    uint64_t unused;
+    return rounded(x.neg, normalize(v, x.ex - 127, 0, unused));
+}
+
 // kAccurate skips the fast path (for the tests of the accurate one).
 enum class Path { kAuto, kAccurate };
 

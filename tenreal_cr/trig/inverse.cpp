@@ -56,19 +56,8 @@ constexpr uint64_t kHalfPiCellPos = kPiOver4[1] << 1;
 static_assert(kHalfPiCellPos > (1ull << 62) && kHalfPiCellPos < 3 * (1ull << 62),
               "pi/2 +- 2^-66 must stay in pi/2's 65-bit cell");
 
-Result rounded(bool neg, const Wide &v) { return {Result::kRounded, neg, v}; }
-
 Result half_pi_cell(bool neg) {
     return rounded(neg, Wide{kPiOver4[0], (kPiOver4[1] & (1ull << 63)) | (1ull << 62), 0});
-}
-
-// |x| -+ 2^(ex-66), normalised (see circular.cpp).
-Result nudge(const Arg &x, bool up) {
-    U128 v = {x.m, 0};
-    const U128 d = {0, 1ull << 61};
-    v = up ? add(v, d) : sub(v, d);
-    uint64_t unused;
-    return rounded(x.neg, normalize(v, x.ex - 127, 0, unused));
 }
 
 // pi and pi/2 in 2^-126 units (Q2.126), truncated: within 1 unit.
