@@ -118,19 +118,19 @@ void check_sincos_fast(const Reduced &r) {
 
 TEST(TrigKernel, SinCosFastEveryTableIndex) {
     Gen g(4);
-    // y = i/128 + t for every i, t at 0, random and just below 2^-7
-    for (unsigned i = 1; i <= 64; i++)
+    // y = i/256 + t for every i, t at 0, random and just below 2^-8
+    for (unsigned i = 1; i <= 128; i++)
         for (int j = 0; j < 40; j++) {
-            U128 yf = {static_cast<uint64_t>(i) << 57, 0};
+            U128 yf = {static_cast<uint64_t>(i) << 56, 0};
             if (j == 1) yf = sub(yf, U128{0, 1});
-            if (j >= 2) yf = add(yf, U128{g.bits() >> (7 + (j % 50)), g.bits()});
-            if (i == 64 && j != 0) yf = sub(U128{1ull << 63, 0}, U128{g.bits() >> 9, g.bits()});
+            if (j >= 2) yf = add(yf, U128{g.bits() >> (8 + (j % 50)), g.bits()});
+            if (i == 128 && j != 0) yf = sub(U128{1ull << 63, 0}, U128{g.bits() >> 10, g.bits()});
             const int z = clz128(yf);
             Reduced r{0, false, z, shl(yf, z)};
             check_sincos_fast(r);
         }
-    // the small branch: k = 7 .. 200
-    for (int k = 7; k < 200; k++) {
+    // the small branch: k = 8 .. 200
+    for (int k = 8; k < 200; k++) {
         Reduced r{0, false, k, {g.bits() | (1ull << 63), g.bits()}};
         check_sincos_fast(r);
     }
