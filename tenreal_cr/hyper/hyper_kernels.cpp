@@ -6,22 +6,27 @@
 // e^x, e^-x (exp_pair).  k = round(64 x / ln 2) from the top word of x,
 // r = x - k ln2/64 in 192-bit fixed point (ln 2 to 192 bits: k 2^-192 <
 // 2^-170), |r| <= ln2/128 + 2^-40 < 2^-7.5, kept to 128 bits (within 1 u).
-// (1/2) cosh r = sum r^2k / (2 (2k)!), k < 7 (neglected below 2^-141) and
+// The target is an error near 2^-112, not 2^-128 (the rounding test then
+// fails about once in 2^45 calls):
+// (1/2) cosh r = sum r^2k / (2 (2k)!), k < 6 (neglected below 2^-120) and
 // (1/2) sinh r = r sum r^2k / (2 (2k+1)!), k < 6 (below 2^-130) by Horner
-// in r^2 (within 3 u): each sum within 5 u, (1/2) e^+-r = Ch +- Sh within
-// 10 u, relative 20 2^-128.  e^x = 2^a 2^(j/64) e^r for k = 64 a + j, the
-// product with the table's 2^(j/64)/2 (2 2^-128 relative) within 3 units of
-// a product >= 2^126 (12 2^-128): relative 34 2^-128 in all, bound 64 units.
-// e^-x likewise with -k.
+// in r^2 < 2^-15, the steps above k = 3 (cosh) and k = 2 (sinh) in 64-bit
+// words (within 2^-62 each, reaching the sums times r^8 < 2^-60 and
+// r^7 < 2^-52: below 2^-112 = 2^16 u); the 128-bit steps within 3 u each:
+// (1/2) e^+-r = Ch +- Sh within 2^17 u, relative 2^18 2^-128.  e^x =
+// 2^a 2^(j/64) e^r for k = 64 a + j, the product with the table's
+// 2^(j/64)/2 (2 2^-128 relative) within 3 units of a product >= 2^126
+// (12 2^-128): bound 2^18 units.  e^-x likewise with -k.
 //
 // Small arguments (|x| < 2^-4, x^2 < 2^-8): sinh x = 2 x S(x^2),
 // S = sum x^2k / (2 (2k+1)!), k < 10 (neglected: x^20/21! < 2^-145);
 // cosh x = 2 C(x^2), C = sum x^2k / (2 (2k)!); tanh x = 2 x T(x^2) with
 // the alternating T = sum (-1)^k |t_k| x^2k / 2, k < 15 (|t_k| < 0.41^k:
-// neglected below 2^-140).  x^2 within 4 u; each Horner step within 3 + 1
-// + the carried error times x^2 < 2^-8: each sum within 5 u; the products
-// with x (relative) within 3 units of a value >= 2^126: bounds (relative
-// 2^-128 units) 5/0.5 + 12 + ... below 40; bound used 64.
+// neglected below 2^-140).  x^2 within 4 u; each 128-bit Horner step within
+// 3 + 1 + the carried error times x^2 < 2^-8; the steps above k = 6 (S, C)
+// or 7 (T) in 64-bit words, within 2^-62 each, reaching the sum times
+// x^14 < 2^-56: below 2^-118 = 1024 u.  The products with x (relative)
+// within 3 units of a value >= 2^126: bound 4096 (relative 2^-128 units).
 //
 // log v, v >= 1: v = f 2^E, f in [1, 2), i = the top 8 bits of f's
 // fraction, r_i = kLogR[i]/2^16 ~ 1/(1 + (i + 1/2)/256) exactly, u = f r_i
@@ -47,10 +52,13 @@ namespace {
 
 inline U128 u(const uint64_t (&w)[2]) { return {w[0], w[1]}; }
 
-// Horner of a sum with positive terms in t2 < 2^-8.
-U128 horner_plus(const uint64_t (*c)[2], int terms, U128 t2) {
-    U128 b = u(c[terms - 1]);
-    for (int j = terms - 2; j >= 0; j--) b = add(u(c[j]), mulhi(t2, b));
+// Horner of a sum with positive terms in t2 < 2^-8: the steps above
+// `wide` in 64-bit words, the rest in 128 bits.
+U128 horner_plus(const uint64_t (*c)[2], int terms, U128 t2, int wide) {
+    uint64_t h = c[terms - 1][0];
+    for (int j = terms - 2; j > wide; j--) h = c[j][0] + mulhi64(t2.hi, h);
+    U128 b = {h, 0};
+    for (int j = wide; j >= 0; j--) b = add(u(c[j]), mulhi(t2, b));
     return b;
 }
 
@@ -77,7 +85,7 @@ Wide scale_by_table(int k, U128 eh, uint64_t &err) {
     const U128 p = mulhi(u(kExp2Half[j]), eh);  // 2^(j/64) e^r / 4, in 2^-128 units
     uint64_t unused;
     const Wide w = normalize(p, a + 2 - 128, 0, unused);
-    err = 64;
+    err = 1u << 18;
     return w;
 }
 
@@ -120,27 +128,27 @@ void exp_pair(uint64_t m, int ex, Wide &ep, uint64_t &eep, Wide &em, uint64_t &e
     // |r| 2^128 = (r 2^178) >> 50
     const U128 r = {(r2 << 14) | (r1 >> 50), (r1 << 14) | (r0 >> 50)};
     const U128 r2q = mulhi(r, r);
-    const U128 ch = horner_plus(kCoshHalf, kExpCoshTerms, r2q);
-    const U128 sh = mulhi(r, horner_plus(kSinhHalf, kExpSinhTerms, r2q));
+    const U128 ch = horner_plus(kCoshHalf, kExpCoshTerms, r2q, 3);
+    const U128 sh = mulhi(r, horner_plus(kSinhHalf, kExpSinhTerms, r2q, 2));
     const U128 plus = add(ch, sh), minus = sub(ch, sh);
     ep = scale_by_table(k, rneg ? minus : plus, eep);
     em = scale_by_table(-k, rneg ? plus : minus, eem);
 }
 
 Wide sinh_small(uint64_t m, int ex, uint64_t &err) {
-    const U128 s = horner_plus(kSinhHalf, kSmallTerms, square_fixed(m, ex));
+    const U128 s = horner_plus(kSinhHalf, kSmallTerms, square_fixed(m, ex), 6);
     // sinh x = 2 (m 2^-64 2^(ex+1)) (s 2^-128) = mulhi(m, s) 2^(ex + 2 - 128)
     uint64_t unused;
     const Wide w = normalize(mulhi(U128{m, 0}, s), ex + 2 - 128, 0, unused);
-    err = 64;
+    err = 4096;
     return w;
 }
 
 Wide cosh_small(uint64_t m, int ex, uint64_t &err) {
-    const U128 c = horner_plus(kCoshHalf, kSmallTerms, square_fixed(m, ex));
+    const U128 c = horner_plus(kCoshHalf, kSmallTerms, square_fixed(m, ex), 6);
     uint64_t unused;
     const Wide w = normalize(c, 1 - 128, 0, unused);  // 2 c 2^-128
-    err = 64;
+    err = 4096;
     return w;
 }
 
@@ -148,7 +156,7 @@ Wide tanh_small(uint64_t m, int ex, uint64_t &err) {
     const U128 t = horner_alt(kTanhHalf, kTanhTerms, square_fixed(m, ex), 8);
     uint64_t unused;
     const Wide w = normalize(mulhi(U128{m, 0}, t), ex + 2 - 128, 0, unused);
-    err = 64;
+    err = 4096;
     return w;
 }
 
@@ -157,7 +165,7 @@ namespace {
 // (1/2) log1p(u) / u for |u| < 2^-8.9 given as its magnitude and sign.
 U128 log1p_poly(U128 au, bool uneg) {
     if (!uneg) return horner_alt(kLog1pHalf, kLog1pTerms, au, 8);
-    return horner_plus(kLog1pHalf, kLog1pTerms, au);  // (-u)^k all positive
+    return horner_plus(kLog1pHalf, kLog1pTerms, au, 7);  // (-u)^k all positive
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ inline constexpr uint64_t kExp2Half[64][2] = {
 };
 
 inline constexpr int kSmallTerms = 10;
-inline constexpr int kExpCoshTerms = 7;
+inline constexpr int kExpCoshTerms = 6;
 inline constexpr int kExpSinhTerms = 6;
 inline constexpr uint64_t kCoshHalf[10][2] = {
     {0x8000000000000000u, 0x0000000000000000u},

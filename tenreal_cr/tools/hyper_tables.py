@@ -20,7 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PATH = os.path.join(ROOT, "hyper", "hyper_tables.h")
 
 EXP_TABLE_BITS = 6        # e^x = 2^(k/64) e^r, |r| <= ln2/128 (+ a little)
-EXP_COSH_TERMS = 7        # (1/2) cosh r = sum r^2k / (2 (2k)!), k < 7
+EXP_COSH_TERMS = 6        # (1/2) cosh r = sum r^2k / (2 (2k)!), k < 6
 EXP_SINH_TERMS = 6        # (1/2) sinh r / r = sum r^2k / (2 (2k+1)!), k < 6
 SMALL_TERMS = 10          # the same sums for |x| < 2^-4, k < 10
 TANH_TERMS = 15           # (1/2) tanh x / x = sum (-1)^k t_k x^2k / 2, k < 15
