@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "cr_driver.h"
 #include "tenreal_cr.h"
@@ -266,6 +267,33 @@ TEST_F(TrigCases, Atan2) {
         truth2(y, x, t);
         if (i % 4 == 0) c.binary(tenreal_cr_atan2, y, x, t);
         else c.check(text(y) + ", " + text(x), t, [&](Ext80 *d) { tenreal_cr_atan2(&y, &x, d); }, true);
+    }
+}
+
+// Any number of threads at once: the same bits in four threads as in one,
+// for every function on its own random arguments.
+TEST_F(TrigCases, ThreadsGiveTheSameBits) {
+    std::mt19937_64 rng(99);
+    std::vector<Ext80> args;
+    for (int i = 0; i < 300; i++) args.push_back(crt::random_normal(rng, i % 2 ? -40 : -16382, i % 2 ? 70 : 16383));
+    for (const Fn &fn : kFns) {
+        std::vector<Ext80> want(args.size());
+        for (size_t i = 0; i < args.size(); i++) fn.f(&args[i], &want[i]);
+        std::vector<int> bad(4, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; t++)
+            threads.emplace_back([&, t] {
+                asm volatile("fninit");  // the same default control word in every thread
+                for (int r = 0; r < 3; r++)
+                    for (size_t i = 0; i < args.size(); i++) {
+                        Ext80 got;
+                        fn.f(&args[i], &got);
+                        if (!tt::same_bits(got, want[i])) bad[t]++;
+                    }
+                asm volatile("fninit");
+            });
+        for (std::thread &th : threads) th.join();
+        for (int t = 0; t < 4; t++) EXPECT_EQ(bad[t], 0) << fn.name << " thread " << t;
     }
 }
 
