@@ -16,7 +16,8 @@
 // and the signs of the odd functions.  The accurate path repeats the same
 // formulas in n-word arithmetic (mw.h, hyper_accurate.cpp; the series with
 // a scale for small arguments) at n - 3 = 4 .. 32 fraction words until the
-// class is settled.
+// class is settled (the widest pass, should it not, answering with its own
+// value's class, as in circular.cpp).
 //
 // Why the accurate path decides: e^x for rational x != 0 is transcendental
 // (Lindemann-Weierstrass), so sinh, cosh, tanh of a nonzero binary80 x are
@@ -163,7 +164,7 @@ Fx small_series(const Arg &x, int n, bool odd, int &scale, uint64_t &err) {
     return sum;
 }
 
-bool accurate_pass(Fn f, const Arg &x, int n, Result &out) {
+bool accurate_pass(Fn f, const Arg &x, int n, bool last, Result &out) {
     Wide rep;
     Mw v;
     switch (f) {
@@ -220,7 +221,7 @@ bool accurate_pass(Fn f, const Arg &x, int n, Result &out) {
             break;
         }
     }
-    if (!mw_decide(v, rep)) return false;
+    if (!mw_decide(v, rep, last)) return false;
     out = rounded(is_odd(f) && x.neg, rep);
     return true;
 }
@@ -262,8 +263,8 @@ Result hyper(Fn f, const Arg &x, Path path) {
         if (decide(v, e, rep)) return rounded(is_odd(f) && x.neg, rep);
     }
     for (int n : kAccurateWords)
-        if (accurate_pass(f, x, n, out)) return out;
-    return out;  // not reached (see above)
+        if (accurate_pass(f, x, n, n == kAccurateWords[3], out)) return out;
+    return out;  // not reached: the widest pass takes its own value's class
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 // fixed point, n - 3 = 4, 8, 16, 32 fraction words (256 to 2048 bits; two
 // more words absorb |y|'s leading zeros, at most 77 bits), with their
 // bounds (reduction below 2 units, sincos_accurate's and fx_recip's bounds)
-// until decide_fx settles the class.
+// until decide_fx settles the class.  (Should the widest pass not settle
+// it, which no argument is known to need, that pass's own value decides:
+// the result is then the best the 2048 bits give, never garbage.)
 //
 // Why the accurate path always decides.  None of these functions is ever
 // exactly a rounding boundary (a dyadic rational) at an argument that is not
@@ -80,7 +82,7 @@ Pick pick(Fn f, unsigned q, bool yneg) {
 
 // The accurate pass on a multiword y 2^-scale (error y_err units).
 bool accurate_from_y(Fn f, const Fx &y, uint64_t y_err, int scale, unsigned q, bool yneg,
-                     bool xneg, Result &out) {
+                     bool xneg, bool last, Result &out) {
     const Pick p = pick(f, q, yneg);
     Fx s, c;
     uint64_t es = 0, ec = 0;
@@ -88,7 +90,7 @@ bool accurate_from_y(Fn f, const Fx &y, uint64_t y_err, int scale, unsigned q, b
     if (f != Fn::kTan) {
         sincos_accurate(y, y_err, scale, p.use_cos ? nullptr : &s, &es, p.use_cos ? &c : nullptr,
                         &ec);
-        if (!decide_fx(p.use_cos ? c : s, p.use_cos ? ec : es, rep)) return false;
+        if (!decide_fx(p.use_cos ? c : s, last ? 0 : (p.use_cos ? ec : es), rep)) return false;
         if (!p.use_cos) rep.exp -= scale;
         out = rounded(xneg != p.negate, rep);
         return true;
@@ -110,7 +112,7 @@ bool accurate_from_y(Fn f, const Fx &y, uint64_t y_err, int scale, unsigned q, b
     // error <= a (6) + 1 + r (en 2^zn) + a r (ed 2^zd / b)
     //       <= 13 + 2 en 2^zn + 8 ed 2^zd      (a < 2, r <= 2, b >= 1/2)
     const uint64_t err = 13 + 2 * sat_shl(en, zn) + 8 * sat_shl(ed, zd);
-    if (!decide_fx(qv, err, rep)) return false;
+    if (!decide_fx(qv, last ? 0 : err, rep)) return false;
     rep.exp += zd - zn + (p.use_cos ? scale : -scale);
     out = rounded(xneg != p.negate, rep);
     return true;
@@ -121,9 +123,10 @@ Result accurate(Fn f, const Arg &x) {
     for (int n : kAccurateWords) {
         Fx y;
         const unsigned q = reduce_accurate(x.m, x.ex - 63, n, y);
-        if (accurate_from_y(f, y, 2, 0, q, fx_negative(y), f != Fn::kCos && x.neg, out)) return out;
+        const bool last = n == kAccurateWords[3];
+        if (accurate_from_y(f, y, 2, 0, q, fx_negative(y), f != Fn::kCos && x.neg, last, out)) return out;
     }
-    return out;  // not reached (see above)
+    return out;  // not reached: the widest pass takes its own value's class
 }
 
 // The pi-scaled functions' accurate pass: y is exact, y = Y 2^-(128 + k).
@@ -137,9 +140,10 @@ Result accurate_pi(Fn f, const Arg &x, const Reduced &r) {
         y.w[n - 3] = r.y.lo;
         y = fx_shr(y, r.k - scale);
         if (r.yneg) y = fx_neg(y);
-        if (accurate_from_y(f, y, 1, scale, r.q, r.yneg, f != Fn::kCos && x.neg, out)) return out;
+        const bool last = n == kAccurateWords[3];
+        if (accurate_from_y(f, y, 1, scale, r.q, r.yneg, f != Fn::kCos && x.neg, last, out)) return out;
     }
-    return out;  // not reached (see above)
+    return out;  // not reached: the widest pass takes its own value's class
 }
 
 // The fast path's class from the kernels' sin and cos of pi/2 |y|.

@@ -18,7 +18,9 @@
 // repeats the same steps in n-word fixed point (n - 3 = 4 .. 32 fraction
 // words): the root as w rsqrt(w) (fx_rsqrt within 8 units, w brought to
 // [1/4, 1) by an even exact shift), the quotient by fx_recip (6 units), the
-// kernel atan_accurate, until decide_fx settles the class.
+// kernel atan_accurate, until decide_fx settles the class (the widest
+// pass, should it not, answering with its own value's class, as in
+// circular.cpp).
 //
 // Why the accurate path decides: atan, asin, acos of a nonzero rational
 // are transcendental (Lindemann-Weierstrass: tan, sin, cos of a nonzero
@@ -141,7 +143,7 @@ Mw mw_sqrt_one_minus_sq(int n, const Arg &x) {
 
 Fx fx_pi_over4(int n) { return fx_from_table(n, 0, kPiOver4, kPiOver4Words); }
 
-bool atan2_accurate(const Mw &Y, const Mw *X, bool xneg, bool rneg, Result &out) {
+bool atan2_accurate(const Mw &Y, const Mw *X, bool xneg, bool rneg, bool last, Result &out) {
     const int n = Y.f.n;
     const Fx pi4 = fx_pi_over4(n);  // within 1 unit
     Wide rep;
@@ -170,7 +172,7 @@ bool atan2_accurate(const Mw &Y, const Mw *X, bool xneg, bool rneg, Result &out)
     }
     if (direct && !xneg) {
         // atan z = a 2^-scale
-        if (!decide_fx(a, ea, rep)) return false;
+        if (!decide_fx(a, last ? 0 : ea, rep)) return false;
         rep.exp -= scale;
         out = rounded(rneg, rep);
         return true;
@@ -181,7 +183,7 @@ bool atan2_accurate(const Mw &Y, const Mw *X, bool xneg, bool rneg, Result &out)
     if (direct) v = fx_sub(fx_shl(pi4, 2), as);          // pi - atan z
     else if (xneg) v = fx_add(fx_shl(pi4, 1), as);       // pi/2 + atan z
     else v = fx_sub(fx_shl(pi4, 1), as);                 // pi/2 - atan z
-    if (!decide_fx(v, eas + 4, rep)) return false;
+    if (!decide_fx(v, last ? 0 : eas + 4, rep)) return false;
     out = rounded(rneg, rep);
     return true;
 }
@@ -192,18 +194,19 @@ Result accurate_unary(Fn f, const Arg &x) {
     Result out{};
     for (int n : kAccurateWords) {
         Mw ax = mw_of_arg(n, x);
+        const bool last = n == kAccurateWords[3];
         bool ok;
         if (f == Fn::kAtan) {
             Mw one = {fx_shr(fx_int(n, 1), 1), 1, 0};
-            ok = atan2_accurate(ax, &one, false, x.neg, out);
+            ok = atan2_accurate(ax, &one, false, x.neg, last, out);
         } else {
             const Mw s = mw_sqrt_one_minus_sq(n, x);
-            if (f == Fn::kAsin) ok = atan2_accurate(ax, &s, false, x.neg, out);
-            else ok = atan2_accurate(s, &ax, x.neg, false, out);
+            if (f == Fn::kAsin) ok = atan2_accurate(ax, &s, false, x.neg, last, out);
+            else ok = atan2_accurate(s, &ax, x.neg, false, last, out);
         }
         if (ok) return out;
     }
-    return out;  // not reached (see above)
+    return out;  // not reached: the widest pass takes its own value's class
 }
 
 // sqrt(1 - x^2) as a Wide for 2^-66 <= |x| < 1.
@@ -347,9 +350,9 @@ Result atan2_class(const Arg &y, const Arg &x, Path path) {
     Result out{};
     for (int n : kAccurateWords) {
         const Mw Y = mw_of_arg(n, y), X = mw_of_arg(n, x);
-        if (atan2_accurate(Y, &X, x.neg, y.neg, out)) return out;
+        if (atan2_accurate(Y, &X, x.neg, y.neg, n == kAccurateWords[3], out)) return out;
     }
-    return out;  // not reached (see above)
+    return out;  // not reached: the widest pass takes its own value's class
 }
 
 }  // namespace tenreal_cr

@@ -70,9 +70,10 @@ inline Mw mw_scale(const Mw &a, int k) { return {a.f, a.e + k, a.err}; }
 // reciprocal square root (within 8 units, rsqrt <= 2).
 Mw mw_sqrt(const Mw &a);
 
-// The class of a, when its bound decides it.
-inline bool mw_decide(const Mw &a, Wide &rep) {
-    if (!decide_fx(a.f, a.err, rep)) return false;
+// The class of a, when its bound decides it (last: the class of a's own
+// value, the bound ignored, for a widest pass that must answer).
+inline bool mw_decide(const Mw &a, Wide &rep, bool last = false) {
+    if (!decide_fx(a.f, last ? 0 : a.err, rep)) return false;
     rep.exp += a.e;
     return true;
 }
