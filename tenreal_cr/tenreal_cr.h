@@ -92,16 +92,17 @@ extern "C" {
  * The arguments of sin, cos, tan are reduced exactly (x 2/pi to well beyond
  * the format's worst case, for every finite x up to the largest), so the
  * results are the same on every processor; the pi-scaled sinpi, cospi,
- * tanpi take pi x exactly.  A denormal argument raises DE. */
+ * tanpi take pi x exactly.  Flags, as for every function here: PE for an
+ * inexact result, UE for a tiny inexact one (sin, tan, asin, atan, sinpi,
+ * tanpi, atan2 of tiny arguments), DE for a denormal argument (unless the
+ * result is a domain error's indefinite). */
 
 /* sin x: any finite x; sin(+-0) = +-0; sin(+-inf) is a domain error (IE,
- * the indefinite).  Flags: PE (every finite nonzero x), UE for tiny
- * results, DE. */
+ * the indefinite). */
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_sin(const Ext80 *x, Ext80 *dst);
-/* cos x: cos(+-0) = 1 exactly; cos(+-inf): IE.  Flags: PE, DE. */
+/* cos x: cos(+-0) = 1 exactly; cos(+-inf): IE. */
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cos(const Ext80 *x, Ext80 *dst);
-/* tan x: tan(+-0) = +-0; tan(+-inf): IE.  No finite binary80 x is a pole.
- * Flags: PE, UE, DE. */
+/* tan x: tan(+-0) = +-0; tan(+-inf): IE.  No finite binary80 x is a pole. */
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_tan(const Ext80 *x, Ext80 *dst);
 /* sin x into *sin_dst and cos x into *cos_dst, each correctly rounded, each
  * delivered by an instruction of its own (sine first: a trap on the sine
@@ -135,7 +136,10 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan(const Ext80 *x, Ext80 *dst);
  * the unit's addition picks them; a denormal operand raises DE. */
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
 
-/* ---- hyperbolic functions and their inverses ---- */
+/* ---- hyperbolic functions and their inverses ----
+ *
+ * Flags as above: PE, UE for tiny results (sinh, tanh, asinh, atanh of
+ * tiny arguments), OE where noted, DE for a denormal argument. */
 
 /* sinh x: sinh(+-0) = +-0, sinh(+-inf) = +-inf exactly; OE (and the
  * infinity or the largest value, by the rounding) beyond |x| ~ 11357.2. */
