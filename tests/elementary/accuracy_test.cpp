@@ -29,6 +29,7 @@
 // such pairs), hypot_huge 1.15, hypot_tiny 0.95.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,7 +83,11 @@ struct Sweep {
 // Printed by its name (test listings otherwise show the record's bytes).
 inline void PrintTo(const Sweep &s, std::ostream *os) { *os << s.name; }
 
-constexpr int kPoints = 3000;
+// Points per sweep: TENREAL_ACCURACY_POINTS, or a CI-sized 3000.
+int points() {
+    const char *s = std::getenv("TENREAL_ACCURACY_POINTS");
+    return s ? std::atoi(s) : 3000;
+}
 
 int mp_logxy(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
     Mp a, b;
@@ -106,7 +111,8 @@ Worst measure(const Sweep &s) {
     ref::Rng rng(0x5EED0000u + (h & 0xFFFF));
     Worst w;
     Mp mx, my, mr;
-    for (int i = 0; i < kPoints; ++i) {
+    const int n = points();
+    for (int i = 0; i < n; ++i) {
         const Ext80 x = ref::as_ext(s.gx(rng));
         const Ext80 y = s.gy ? ref::as_ext(s.gy(rng)) : Ext80{};
         Ext80 got;
