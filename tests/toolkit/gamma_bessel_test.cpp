@@ -152,12 +152,13 @@ TEST_F(Gamma, Edges) {
     tt::fpu_clear();
     EXPECT_EQ(gamma_of(tt::to_ld(tt::neg_inf())), tt::indefinite());
     EXPECT_TRUE(tt::fpu_flags() & IE);
-    // Large negative non-integers: gamma(1 - x) overflows, a zero of the
-    // sine's sign.
+    // Large negative non-integers: gamma(1 - x) would overflow, the
+    // quotient is formed from its scaled value; below the range it is a
+    // zero of the sine's sign with underflow, and no overflow.
     tt::fpu_clear();
     d = gamma_of(-2000.5L);
     EXPECT_EQ(tt::sig_of(d), 0u);
-    EXPECT_TRUE(tt::fpu_flags() & OE);
+    EXPECT_EQ(tt::fpu_flags() & (OE | UE), UE);
 }
 
 TEST_F(Gamma, UnmaskedZeroDivideTrapsAtTheLogarithm) {
@@ -368,13 +369,15 @@ TEST_F(Bessel, HugeAndInfiniteArgumentsAreInvalid) {
 }
 
 TEST_F(Bessel, OrdersFarAboveTheArgumentOverflow) {
-    // The unnormalised J0 leaves the range: overflow, then invalid; a NaN.
-    // The largest orders show that the recurrence stops once it is a NaN.
+    // The unnormalised J0 leaves the range; the recurrence's flags are
+    // dropped and the power series gives J, here below the range: zero
+    // with underflow and precision, no overflow and no invalid.  The
+    // largest orders show that both stop early.
     for (int32_t n : {2000, 100000000, INT32_MAX}) {
         tt::fpu_clear();
         Ext80 d = jn_of(n, 1);
-        EXPECT_EQ(d, tt::indefinite()) << n;
-        EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n;
+        EXPECT_EQ(d, v(0)) << n;
+        EXPECT_EQ(tt::fpu_flags() & (OE | IE | UE), UE) << n;
     }
     // The forward recurrence of Y overflows too, below 45 and above.
     for (long double x : {1.0L, 46.0L}) {
