@@ -13,6 +13,8 @@
 #include "core/screen.h"
 #include "elementary/x87_seq.h"
 #include "toolkit/constants.h"
+#include "toolkit/mills_table.h"
+#include "toolkit/tail_table.h"
 #include "toolkit/ops.h"
 
 using namespace tnr;
@@ -53,6 +55,15 @@ o::ld normal_lower(o::ld z) {
 
 o::ld normal_upper(o::ld z) { return o::sub(o::one(), normal_lower(z)); }
 
+// A probability brought into [0, 1]: a sum that rounds a little beyond an
+// end (1 + an ulp, or a tiny negative difference 1 - that) is the end.  A
+// NaN passes unchanged and raises nothing.
+o::ld unit_interval(o::ld p) {
+    if (o::greater_quiet(o::zero(), p)) return o::zero();
+    if (o::greater_quiet(p, o::one())) return o::one();
+    return p;
+}
+
 // ---- sums whose terms leave the exponent range ----
 //
 // Where the first term of a chi-square or F sum would be subnormal (large
@@ -76,9 +87,12 @@ o::ld normal_upper(o::ld z) { return o::sub(o::one(), normal_lower(z)); }
 // 2^-65 and 2^41 where scaling is used), far inside the range.
 
 constexpr int64_t kStep = 8192;
+// The longest sum run before a faster method takes over (where there is one).
+constexpr int64_t kSeriesTerms = 2048;
 constexpr int64_t kCheckEvery = 64;
 constexpr Ext80 kAboveStep = o::constant(0x3FFF + 8192, 0x8000000000000000ull);  // 2^8192
 constexpr Ext80 kBelowStep = o::constant(0x3FFF - 8192, 0x8000000000000000ull);  // 2^-8192
+constexpr Ext80 kLargest = o::constant(0x7FFE, 0xFFFFFFFFFFFFFFFFull);
 constexpr Ext80 kAlmostOne = o::constant(0x3FFE, 0xFFFFFFFF00000000ull);         // 1 - 2^-32
 // Exponent arguments of a first term: below the first bound the term is
 // subnormal; below the second the whole tail is zero anyway (the plain sum
@@ -166,14 +180,81 @@ Scaled pow2_scaled(o::ld a, o::ld b, o::ld c) {
     return {o::add(exp2m1(r), o::one()), store_i64(n)};
 }
 
+// e^(-x / 2) * 2^-k for the chi-square sums, k its running exponent.
+Scaled chi_first_scaled(o::ld x) {
+    const o::ld v = o::mul(x, o::load(&kMinusHalf));
+    return pow2_scaled(v, o::load(&kLog2eHigh), o::mul(v, o::load(&kLog2eLow)));
+}
+
+// ---- the normal tail with relative accuracy ----
+//
+// For z >= 1, P(Z > z) = phi(z) M(z) with M the Mills ratio: on [1, 4]
+// from the polynomials of mills_table.h (error below 1e-23), beyond from
+// the continued fraction M = 1 / (z + 1 / (z + 2 / (z + 3 / (z + ...)))),
+// evaluated from its 12 + 900 / z^2-th level up (enough for 1e-21 from
+// z = 4 on).  phi's exponential comes from an exactly formed exponent:
+// -z^2 / 2 = -zh^2 / 2 - zl (z + zh) / 2 with zh the upper 32 bits of z,
+// the first part exact, times log2(e) in two pieces (pow2_scaled), so its
+// relative error is about 2^-64 whatever z; the result is scaled once at
+// the end and underflows only where the tail lies below the range.
+
+constexpr Ext80 kThree = o::constant(0x4000, 0xC000000000000000ull);
+constexpr Ext80 kMillsFrom = o::constant(0x3FFF, 0x8000000000000000ull);       // 1
+constexpr Ext80 kMillsFractionFrom = o::constant(0x4001, 0x8000000000000000ull);  // 4
+constexpr Ext80 kNormalTailTo = o::constant(0x4007, 0x8000000000000000ull);    // 256
+constexpr Ext80 kFractionDepth = o::constant(0x4008, 0xE100000000000000ull);   // 900
+
+o::ld mills_ratio(o::ld z) {
+    if (o::less(z, o::load(&kMillsFractionFrom))) {
+        // [1, 2), [2, 3) or [3, 4): centre 1.5, 2.5 or 3.5 (z - c exact)
+        const int i = int(!o::less(z, o::load(&kTwo))) + int(!o::less(z, o::load(&kThree)));
+        const o::ld t = o::sub(z, o::add(o::load_i32(i + 1), o::load(&kHalf)));
+        o::ld p = o::load(&kMills[i][kMillsDegree]);
+        for (int k = kMillsDegree - 1; k >= 0; --k) p = o::add(o::mul(p, t), o::load(&kMills[i][k]));
+        return p;
+    }
+    const int32_t depth = o::store_i32(o::div(o::load(&kFractionDepth), o::square(z))) + 12;
+    o::ld f = z;
+    for (int32_t k = depth; k >= 1; --k) f = o::add(z, o::div(o::load_i32(k), f));
+    return o::div(o::one(), f);
+}
+
+// e^(-z^2 / 2) as m * 2^e for finite z.
+Scaled gauss_scaled(o::ld z) {
+    const o::ld zh = high_half(z);
+    const o::ld zl = o::sub(z, zh);
+    const o::ld a = o::mul(o::square(zh), o::load(&kMinusHalf));
+    const o::ld c = o::mul(o::mul(zl, o::add(z, zh)), o::load(&kMinusHalf));
+    return pow2_scaled(a, o::load(&kLog2eHigh),
+                       o::add(o::mul(a, o::load(&kLog2eLow)), o::mul(c, o::l2e())));
+}
+
+// phi(z) M(z) with phi's exponential g = m * 2^e given: P(Z > z), z >= 1.
+o::ld normal_tail(o::ld z, Scaled g) {
+    return scale(o::mul(o::div(g.m, o::load(&kSqrt2Pi)), mills_ratio(z)), g.e);
+}
+
+// Where the Mills ratio gives the smaller tail: 1 <= z < 256 (beyond 256
+// the tail lies far below the range and the series' limit 0 stands).
+bool mills_region(o::ld z) {
+    return !o::less(z, o::load(&kMillsFrom)) && o::less(z, o::load(&kNormalTailTo));
+}
+
 // q + the terms t(k) = t(k-1) * factor(i), t(0) = u, for i = start,
 // start + 2, ... while i < end.  Scaled, q and u stand for q * 2^e and
 // u * 2^e and are rescaled on the way; plain (e = 0), it is the plain sum
 // instruction for instruction.
+//
+// With too_long given, a sum that has not ended after kSeriesTerms terms is
+// abandoned: *too_long is set and the value is of no use.
 template <class Factor>
 o::ld term_sum(o::ld u, o::ld q, int64_t e, bool scaled, int64_t start, int64_t end, bool may_settle,
-               Factor factor) {
+               Factor factor, bool *too_long) {
     for (int64_t i = start; i < end;) {
+        if (too_long && i - start >= 2 * kSeriesTerms) {
+            *too_long = true;
+            return q;
+        }
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
@@ -194,27 +275,56 @@ o::ld term_sum(o::ld u, o::ld q, int64_t e, bool scaled, int64_t start, int64_t 
 
 // lead + the sum from the first term m * 2^e, with a running exponent.
 template <class Factor>
-o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, bool may_settle, Factor factor) {
-    return term_sum(first.m, o::add(lead, first.m), first.e, true, start, end, may_settle, factor);
+o::ld scaled_sum(Scaled first, o::ld lead, int64_t start, int64_t end, bool may_settle, Factor factor,
+                 bool *too_long = nullptr) {
+    return term_sum(first.m, o::add(lead, first.m), first.e, true, start, end, may_settle, factor, too_long);
 }
 
 // The same sum from a normal first term, without scaling.
 template <class Factor>
-o::ld plain_sum(o::ld first, int64_t start, int64_t end, bool may_settle, Factor factor) {
-    return term_sum(first, first, 0, false, start, end, may_settle, factor);
+o::ld plain_sum(o::ld first, int64_t start, int64_t end, bool may_settle, Factor factor,
+                bool *too_long = nullptr) {
+    return term_sum(first, first, 0, false, start, end, may_settle, factor, too_long);
 }
 
 // ---- t, chi-square, F ----
 
-o::ld student_lower(int32_t df, o::ld t) {
+// ---- t ----
+//
+// The finite sum over the powers of the squared cosine c2 = n / (t^2 + n)
+// takes its sine s as t / sqrt(t^2 + n) where |t| < n / 64: there
+// sqrt(1 - c2) cancels (an absolute error of about 2^-67 n / |t| in the
+// tail, 2^-61 at the switch); beyond, sqrt(1 - c2) as before.  The sum
+// runs at most kSeriesTerms terms; a sum that would be longer (df above
+// 4096 with t^2 below about df / 50) is replaced by the expansion below.
+
+constexpr Ext80 kSineSwitch = o::constant(0x3FF9, 0x8000000000000000ull);  // 1/64
+constexpr Ext80 kQuarter = o::constant(0x3FFD, 0x8000000000000000ull);
+constexpr Ext80 kSqrtTwoOverPi = o::constant(0x3FFE, 0xCC42299EA1B28468ull);  // sqrt(2 / pi)
+constexpr Ext80 kOneOverSqrtPi = o::constant(0x3FFE, 0x906EBA8214DB688Dull);  // 1 / sqrt(pi)
+
+struct Lower {
+    o::ld value;
+    bool done;  // false: the sum would run beyond kSeriesTerms terms
+};
+
+Lower student_sum(int32_t df, o::ld t) {
     const o::ld n = o::load_i32(df);
-    const o::ld c2 = o::div(n, o::add(o::square(t), n));
-    o::ld s = o::sqrt(o::sub(o::one(), c2));
-    if (o::less(t, o::zero())) s = o::neg(s);
+    const o::ld d = o::add(o::square(t), n);
+    const o::ld c2 = o::div(n, d);
+    o::ld s;
+    if (o::less(o::abs(t), o::mul(n, o::load(&kSineSwitch)))) {
+        s = o::div(t, o::sqrt(d));
+    } else {
+        s = o::sqrt(o::sub(o::one(), c2));
+        if (o::less(t, o::zero())) s = o::neg(s);
+    }
     o::ld p = o::zero();
     // The terms keep their sign and never grow (factor (i - 1) c2 / i <= 1).
     const auto ratio = [&](int64_t i) { return o::div(o::mul(o::load_i64(i - 1), c2), o::load_i64(i)); };
-    for (int64_t i = int64_t(df % 2) + 2; i <= df;) {
+    const int64_t first = int64_t(df % 2) + 2;
+    for (int64_t i = first; i <= df;) {
+        if (i - first >= 2 * kSeriesTerms) return {p, false};
         const o::ld next = o::add(p, s);
         if (o::equal_unordered(next, p)) break;
         p = next;
@@ -224,15 +334,77 @@ o::ld student_lower(int32_t df, o::ld t) {
             s = o::mul(s, ratio(i));
         }
     }
-    if ((df & 1) == 0) return o::div(o::add(o::one(), p), two());
+    if ((df & 1) == 0) return {o::div(o::add(o::one(), p), two()), true};
     const o::ld theta = o::atan2(t, o::sqrt(o::load_i32(df)));
-    return o::add(half(), o::div(o::add(o::mul(p, o::sqrt(c2)), theta), o::load(&kPi)));
+    return {o::add(half(), o::div(o::add(o::mul(p, o::sqrt(c2)), theta), o::load(&kPi))), true};
 }
 
-// e^(-x / 2) * 2^-k for the chi-square sums, k its running exponent.
-Scaled chi_first_scaled(o::ld x) {
-    const o::ld v = o::mul(x, o::load(&kMinusHalf));
-    return pow2_scaled(v, o::load(&kLog2eHigh), o::mul(v, o::load(&kLog2eLow)));
+// P(T > t), t >= 0, for df > 4096 where the sum would be long:
+//   I_x(n/2, 1/2) / 2 = (R / 2) sum_k c_k T^-2k G(2k + 1/2, u),
+// T = n/2 - 1/4, u = T ln(1 + t^2 / n), G(s, u) = Gamma(s, u) / sqrt(pi),
+// R = Gamma(T + 3/4) / (Gamma(T + 1/4) sqrt(T)) (see tail_table.h).  The
+// terms fall at least as fast as (y / 2 pi)^2 and (2k / 2 pi T)^2 do: six
+// leave less than 1e-30 where the expansion is used (y below 0.03).  G(1/2,
+// u) = erfc(sqrt u) = 2 P(Z > sqrt(2u)); upward, G(s + 1) = s G(s) +
+// u^s e^-u / sqrt(pi), all terms positive.  From sqrt(2u) = 1 on the whole
+// sum is carried relative to e^-u (the Mills ratio), so the tail keeps its
+// relative accuracy down to the bottom of the range, apart from the
+// rounding of u itself (about u 2^-63 relative).
+o::ld student_tail(int32_t df, o::ld t) {
+    const o::ld n = o::load_i32(df);
+    const o::ld v = o::div(o::square(t), n);
+    const o::ld y = o::less(v, o::load(&kQuarter)) ? o::yl2xp1(v, o::ln2()) : o::yl2x(o::add(o::one(), v), o::ln2());
+    const o::ld big_t = o::mul(o::load_i64(2 * int64_t(df) - 1), o::load(&kQuarter));
+    const o::ld u = o::mul(big_t, y);
+    const o::ld tau = o::div(o::one(), o::square(big_t));
+    // R = 1 + r, r = ln R + (ln R)^2 / 2 (ln R below 1e-8).
+    o::ld lr = o::load(&kTailRatio[3]);
+    for (int j = 2; j >= 0; --j) lr = o::add(o::mul(lr, tau), o::load(&kTailRatio[j]));
+    lr = o::mul(lr, tau);
+    const o::ld r_half = o::div(o::add(o::one(), o::add(lr, o::mul(o::square(lr), o::load(&kHalf)))), two());
+    const o::ld two_u = o::mul(u, two());
+    const o::ld z = o::sqrt(two_u);
+    const bool scaled = mills_region(z);
+    Scaled g{o::one(), 0};
+    o::ld h;  // G(1/2), relative to e^-u when scaled
+    o::ld w_factor;  // e^-u unscaled, 1 scaled
+    if (scaled) {
+        g = chi_first_scaled(two_u);
+        h = o::mul(mills_ratio(z), o::load(&kSqrtTwoOverPi));
+        w_factor = o::one();
+    } else {
+        h = o::mul(two(), normal_upper(z));
+        w_factor = exp_e(o::neg(u));
+    }
+    o::ld w = o::mul(o::sqrt(u), o::mul(w_factor, o::load(&kOneOverSqrtPi)));  // u^s e^-u / sqrt(pi)
+    o::ld hs[7];
+    hs[0] = h;
+    o::ld sv = o::load(&kHalf);
+    for (int j = 1; j <= 12; ++j) {
+        h = o::add(o::mul(sv, h), w);
+        w = o::mul(w, u);
+        sv = o::add(sv, o::one());
+        if ((j & 1) == 0) hs[j / 2] = h;
+    }
+    o::ld sum = o::zero(), tk = o::one();
+    o::ld terms[6];
+    for (int k = 0; k < 6; ++k) {
+        tk = o::mul(tk, tau);
+        terms[k] = o::mul(o::mul(o::load(&kTailSinh[k]), tk), hs[k + 1]);
+    }
+    for (int k = 5; k >= 0; --k) sum = o::add(sum, terms[k]);
+    sum = o::add(hs[0], sum);
+    const o::ld a = o::mul(r_half, o::mul(sum, g.m));
+    return scaled ? scale(a, g.e) : a;
+}
+
+// P(T <= t) (upper false) or P(T > t) (upper true).
+o::ld student(int32_t df, o::ld t, bool upper) {
+    const Lower l = student_sum(df, t);
+    if (l.done) return upper ? o::sub(o::one(), l.value) : l.value;
+    const bool negative = o::less(t, o::zero());
+    const o::ld a = student_tail(df, o::abs(t));
+    return negative == upper ? o::sub(o::one(), a) : a;
 }
 
 // The normal tail of chi = sqrt(x) for x above 22000, relative to the
@@ -246,16 +418,25 @@ o::ld mills_tail(o::ld s0, o::ld x) {
     return o::mul(o::mul(s0, r), m);
 }
 
-o::ld chi_upper(int32_t df, o::ld x) {
+// P(Z > chi) for chi = sqrt(x) >= 1 by the Mills ratio, its exponential
+// e^(-x/2) formed from x itself (chi is rounded).
+o::ld chi_normal_tail(o::ld chi, o::ld x) { return normal_tail(chi, chi_first_scaled(x)); }
+
+o::ld chi_upper(int32_t df, o::ld x, bool *too_long = nullptr) {
     const int64_t n = df;
     const auto ratio = [&](int64_t i) { return o::div(x, o::load_i64(i)); };
     if ((df & 1) == 0) {
         const o::ld w = o::mul(o::mul(x, o::load(&kMinusHalf)), o::l2e());
-        if (subnormal_first_term(w)) return scaled_sum(chi_first_scaled(x), o::zero(), 2, n, true, ratio);
-        return plain_sum(pow2_split(w), 2, n, true, ratio);
+        if (subnormal_first_term(w)) return scaled_sum(chi_first_scaled(x), o::zero(), 2, n, true, ratio, too_long);
+        return plain_sum(pow2_split(w), 2, n, true, ratio, too_long);
     }
     const o::ld chi = o::sqrt(x);
-    if (df == 1) return o::mul(two(), normal_upper(chi));
+    // x < 0: the square root's NaN (invalid raised) is the result.
+    if (o::is_nan(chi)) return chi;
+    // From chi = 1 on the normal tail comes with relative accuracy; below
+    // 1 from the series, 1 - (0.5 + ...).
+    const bool relative = mills_region(chi);
+    if (df == 1) return o::mul(two(), relative ? chi_normal_tail(chi, x) : normal_upper(chi));
     const o::ld w = o::mul(o::mul(x, o::load(&kMinusHalf)), o::l2e());
     if (subnormal_first_term(w)) {
         // Here the normal tail of chi is far below the range: it enters as
@@ -263,16 +444,169 @@ o::ld chi_upper(int32_t df, o::ld x) {
         Scaled first = chi_first_scaled(x);
         first.m = o::mul(o::div(first.m, o::load(&kSqrt2Pi)), chi);
         ++first.e;  // times two
-        return scaled_sum(first, mills_tail(first.m, x), 3, n - 1, true, ratio);
+        return scaled_sum(first, mills_tail(first.m, x), 3, n - 1, true, ratio, too_long);
     }
-    const o::ld s = plain_sum(o::mul(o::div(pow2_split(w), o::load(&kSqrt2Pi)), chi), 3, n - 1, true, ratio);
-    return o::mul(two(), o::add(s, normal_upper(chi)));
+    const o::ld s =
+        plain_sum(o::mul(o::div(pow2_split(w), o::load(&kSqrt2Pi)), chi), 3, n - 1, true, ratio, too_long);
+    if (too_long && *too_long) return s;
+    return o::mul(two(), o::add(s, relative ? chi_normal_tail(chi, x) : normal_upper(chi)));
+}
+
+// ---- chi-square at large degrees of freedom ----
+//
+// Where the finite sum would run beyond kSeriesTerms terms (df above 4096,
+// x not far below df), Q(a, x) and P(a, x), a = df / 2 and x the statistic
+// halved, come from (lambda = x / a):
+//  - 0.56 <= lambda <= 1.6: Temme's uniform expansion (tail_table.h) with
+//    seven terms, its series in eta cut after 24 (error below 1e-21);
+//  - lambda < 0.56: P = D sum_k x^k / ((a + 1) ... (a + k)), terms falling
+//    at least as fast as 0.56^k;
+//  - lambda > 1.6: Q = D (a / x) sum_k (a - 1) ... (a - k) / x^k, terms
+//    falling at least as fast as 0.625^k;
+// D = x^a e^-x / Gamma(a + 1) = e^(-a mu) / (sqrt(2 pi a) Gamma*(a)),
+// mu = lambda - 1 - ln lambda.  The smaller tail is formed directly and
+// carried relative to e^(-a mu), its exponent a * mu taken exactly from mu
+// (a has at most 31 bits): the tail keeps its relative accuracy down to
+// the bottom of the range, apart from mu's own rounding, a few units of
+// 2^-64 of a mu.
+
+constexpr Ext80 kTemmeLow = o::constant(0x3FFE, 0x8F5C28F5C28F5C29ull);   // 0.56
+constexpr Ext80 kTemmeHigh = o::constant(0x3FFF, 0xCCCCCCCCCCCCCCCDull);  // 1.6
+constexpr Ext80 kSqrtTwoPiInv = o::constant(0x3FFD, 0xCC42299EA1B28468ull);  // 1 / sqrt(2 pi)
+constexpr Ext80 kFarBelowRange = o::constant(0x4013, 0x8000000000000000ull);  // 2^20
+
+// a * mu as hi + lo exactly, a of at most 32 significant bits.
+struct Product {
+    o::ld hi, lo;
+};
+
+Product exact_product(o::ld a, o::ld mu) {
+    const o::ld mh = high_half(mu);
+    return {o::mul(a, mh), o::mul(a, o::sub(mu, mh))};
+}
+
+// e^-(hi + lo) as m * 2^e.
+Scaled exp_minus(const Product &p) {
+    const o::ld a = o::neg(p.hi);
+    return pow2_scaled(a, o::load(&kLog2eHigh),
+                       o::sub(o::mul(a, o::load(&kLog2eLow)), o::mul(p.lo, o::l2e())));
+}
+
+o::ld below_range() {
+    const o::ld tiny = o::load(&kBelowStep);
+    return o::mul(tiny, o::mul(tiny, tiny));
+}
+
+// Both tails at once; *q_small tells which one was formed directly.
+struct Tails {
+    o::ld q, p;
+};
+
+Tails gamma_tails_large(int32_t df, o::ld x2) {
+    const o::ld a = o::mul(o::load_i32(df), o::load(&kHalf));
+    const o::ld x = o::mul(x2, o::load(&kHalf));
+    const o::ld lam = o::div(x, a);
+    // lambda - 1 from x - a: the rounding of lambda would cost mu (about
+    // (lambda - 1)^2 / 2) 2^-63 / |lambda - 1| of its value.
+    const o::ld t = o::div(o::sub(x, a), a);
+    const o::ld ia = o::div(o::one(), a);
+    const o::ld root = o::mul(o::sqrt(a), o::load(&kSqrt2Pi));  // sqrt(2 pi a)
+    if (!o::less(lam, o::load(&kTemmeLow)) && !o::greater(lam, o::load(&kTemmeHigh))) {
+        // mu = t - ln(1 + t) = s t - 2 s^3 (1/3 + s^2/5 + ...), s = t / (2 + t)
+        const o::ld sv = o::div(t, o::add(two(), t));
+        const o::ld s2 = o::square(sv);
+        o::ld sig = o::div(o::one(), o::load_i32(37));
+        for (int32_t j = 17; j >= 1; --j) sig = o::add(o::mul(sig, s2), o::div(o::one(), o::load_i32(2 * j + 1)));
+        const o::ld mu = o::sub(o::mul(sv, t), o::mul(two(), o::mul(o::mul(sv, s2), sig)));
+        o::ld eta = o::sqrt(o::mul(mu, two()));
+        if (o::less(t, o::zero())) eta = o::neg(eta);
+        o::ld sum = o::zero();
+        for (int k = 6; k >= 0; --k) {
+            o::ld c = o::load(&kTemme[k][kTemmeTerms - 1]);
+            for (int j = kTemmeTerms - 2; j >= 0; --j) c = o::add(o::mul(c, eta), o::load(&kTemme[k][j]));
+            sum = o::add(o::mul(sum, ia), c);
+        }
+        const o::ld r = o::div(sum, root);  // the remainder, relative to e^(-a mu)
+        const o::ld z = o::mul(eta, o::sqrt(a));
+        const Product am = exact_product(a, mu);
+        if (mills_region(z) || mills_region(o::neg(z))) {
+            const Scaled g = exp_minus(am);
+            const o::ld nt = o::mul(mills_ratio(o::abs(z)), o::load(&kSqrtTwoPiInv));
+            if (o::greater(z, o::zero())) {
+                const o::ld q = scale(o::mul(o::add(nt, r), g.m), g.e);
+                return {q, o::sub(o::one(), q)};
+            }
+            const o::ld p = scale(o::mul(o::sub(nt, r), g.m), g.e);
+            return {o::sub(o::one(), p), p};
+        }
+        if (!o::less(o::abs(z), o::load(&kNormalTailTo))) {
+            const o::ld tiny = below_range();
+            return o::greater(z, o::zero()) ? Tails{tiny, o::one()} : Tails{o::one(), tiny};
+        }
+        const Scaled g = exp_minus(am);
+        const o::ld q = o::add(normal_upper(z), o::mul(r, scale(g.m, g.e)));
+        return {q, o::sub(o::one(), q)};
+    }
+    // D's exponent and Gamma*(a)
+    const o::ld mu = o::sub(t, o::yl2x(lam, o::ln2()));
+    const Product am = exact_product(a, mu);
+    if (o::greater(am.hi, o::load(&kFarBelowRange))) {
+        const o::ld tiny = below_range();
+        return o::less(lam, o::one()) ? Tails{o::one(), tiny} : Tails{tiny, o::one()};
+    }
+    o::ld gs = o::load(&kStirlingStar[4]);
+    for (int k = 3; k >= 0; --k) gs = o::add(o::mul(gs, ia), o::load(&kStirlingStar[k]));
+    gs = o::add(o::one(), o::mul(gs, ia));
+    const Scaled g = exp_minus(am);
+    const o::ld d = o::div(g.m, o::mul(root, gs));
+    o::ld sum = o::one(), term = o::one();
+    if (o::less(lam, o::one())) {
+        o::ld k = a;
+        for (int i = 0; i < 256; ++i) {
+            k = o::add(k, o::one());
+            term = o::mul(term, o::div(x, k));
+            const o::ld next = o::add(sum, term);
+            if (o::equal(next, sum)) break;
+            sum = next;
+        }
+        const o::ld p = scale(o::mul(d, sum), g.e);
+        return {o::sub(o::one(), p), p};
+    }
+    o::ld k = a;
+    for (int i = 0; i < 256; ++i) {
+        k = o::sub(k, o::one());
+        term = o::mul(term, o::div(k, x));
+        const o::ld next = o::add(sum, term);
+        if (o::equal(next, sum)) break;
+        sum = next;
+    }
+    const o::ld q = scale(o::mul(o::mul(d, o::div(a, x)), sum), g.e);
+    return {q, o::sub(o::one(), q)};
+}
+
+// P(X > x) (lower false) or P(X <= x): the finite sum where it is short,
+// or for a negative or infinite statistic (which the sums treat as they
+// stand), else the large-df forms.  Probabilities of a non-negative
+// statistic are brought into [0, 1].
+o::ld chi_tail(int32_t df, o::ld x, bool lower) {
+    const bool ordinary = !o::less(x, o::zero()) && o::less(x, o::load(&kLargest));
+    bool too_long = false;
+    const o::ld q = chi_upper(df, x, ordinary ? &too_long : nullptr);
+    if (!too_long) {
+        if (!ordinary) return lower ? o::sub(o::one(), q) : q;
+        const o::ld qc = unit_interval(q);
+        return lower ? o::sub(o::one(), qc) : qc;
+    }
+    const Tails t = gamma_tails_large(df, x);
+    return unit_interval(lower ? t.p : t.q);
 }
 
 // P(F > f) with m and n degrees of freedom.
-o::ld f_upper(int32_t m, int32_t n, o::ld f) {
+// With too_long given, an even-df sum longer than kSeriesTerms terms is
+// abandoned (*too_long set, the value of no use).
+o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     if (!o::greater(f, o::zero())) return o::one();
-    if (m % 2 != 0 && n % 2 == 0) return o::sub(o::one(), f_upper(n, m, o::div(o::one(), f)));
+    if (m % 2 != 0 && n % 2 == 0) return o::sub(o::one(), f_upper(n, m, o::div(o::one(), f), too_long));
     const o::ld c2 = o::div(o::one(), o::add(o::div(o::mul(o::load_i32(m), f), o::load_i32(n)), o::one()));
     const o::ld s2 = o::sub(o::one(), c2);
     const bool may_settle = m > 0 && n > 0;  // c2 and s2 in [0, 1]
@@ -285,8 +619,8 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
         const o::ld w = o::mul(o::mul(lnc2, half_n), o::l2e());
         if (subnormal_first_term(w))
             return scaled_sum(pow2_scaled(o::yl2x(c2, o::one()), half_n, o::zero()), o::zero(), 2, m,
-                              may_settle, ratio);
-        return plain_sum(pow2_split(w), 2, m, may_settle, ratio);
+                              may_settle, ratio, too_long);
+        return plain_sum(pow2_split(w), 2, m, may_settle, ratio, too_long);
     }
     o::ld p = o::atan2(o::sqrt(o::div(o::load_i32(n), o::mul(o::load_i32(m), f))), o::one());
     o::ld u = o::sqrt(o::mul(s2, c2));
@@ -335,43 +669,80 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f) {
     return o::div(o::mul(two(), p), o::load(&kPi));
 }
 
+// P(F > f) (lower false) or P(F <= f) for f > 0.  The lower tail is the
+// upper tail of 1 / f with the degrees of freedom exchanged; where the sum
+// that this takes would run beyond kSeriesTerms terms and both df are even,
+// the other sum, of df1 / 2 instead of df2 / 2 terms (and for the upper
+// tail df2 / 2 instead of df1 / 2), gives it as 1 minus the other tail.
+// Probabilities for positive df are brought into [0, 1].
+o::ld f_tail(int32_t m, int32_t n, o::ld f, bool lower) {
+    const bool sound = m > 0 && n > 0;
+    const bool capped = sound && m % 2 == 0 && n % 2 == 0 && o::less(f, o::load(&kLargest));
+    bool too_long = false;
+    o::ld r;
+    if (lower) {
+        const o::ld g = o::div(o::one(), f);
+        if (!o::greater(g, o::zero())) return o::one();
+        r = f_upper(n, m, g, capped ? &too_long : nullptr);
+        if (too_long) {
+            bool other_too_long = false;
+            const o::ld u = f_upper(m, n, f, &other_too_long);
+            r = other_too_long ? f_upper(n, m, g) : o::sub(o::one(), u);
+        }
+    } else {
+        r = f_upper(m, n, f, capped ? &too_long : nullptr);
+        if (too_long) {
+            bool other_too_long = false;
+            const o::ld g = o::div(o::one(), f);
+            const o::ld u = f_upper(n, m, g, &other_too_long);
+            r = other_too_long ? f_upper(m, n, f) : o::sub(o::one(), u);
+        }
+    }
+    return sound ? unit_interval(r) : r;
+}
+
 }  // namespace
 
 extern "C" {
 
+// The smaller tail (z >= 1 for the upper, z <= -1 for the lower) comes
+// from the Mills ratio, with relative accuracy; the larger one, and both
+// for |z| < 1, from the series.
 Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst) {
     if (screened_call(z, dst)) return dst;
-    o::store(dst, normal_upper(o::load(z)));
+    const o::ld v = o::load(z);
+    o::store(dst, mills_region(v) ? normal_tail(v, gauss_scaled(v)) : unit_interval(normal_upper(v)));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst) {
     if (screened_call(z, dst)) return dst;
-    o::store(dst, normal_lower(o::load(z)));
+    const o::ld v = o::load(z), a = o::neg(v);
+    o::store(dst, mills_region(a) ? normal_tail(a, gauss_scaled(a)) : unit_interval(normal_lower(v)));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst) {
     if (screened_call(t, dst)) return dst;
-    o::store(dst, o::sub(o::one(), student_lower(df, o::load(t))));
+    o::store(dst, unit_interval(student(df, o::load(t), true)));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst) {
     if (screened_call(t, dst)) return dst;
-    o::store(dst, student_lower(df, o::load(t)));
+    o::store(dst, unit_interval(student(df, o::load(t), false)));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst) {
     if (screened_call(x, dst)) return dst;
-    o::store(dst, chi_upper(df, o::load(x)));
+    o::store(dst, chi_tail(df, o::load(x), false));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst) {
     if (screened_call(x, dst)) return dst;
-    o::store(dst, o::sub(o::one(), chi_upper(df, o::load(x))));
+    o::store(dst, chi_tail(df, o::load(x), true));
     return dst;
 }
 
@@ -379,20 +750,13 @@ Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst) {
 // comparison would raise denormal operand for a negative denormal).
 Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst) {
     if (screened_call(f, dst)) return dst;
-    o::store(dst, o::not_positive_bits(f) ? o::one() : f_upper(df1, df2, o::load(f)));
+    o::store(dst, o::not_positive_bits(f) ? o::one() : f_tail(df1, df2, o::load(f), false));
     return dst;
 }
 
 Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *dst) {
     if (screened_call(f, dst)) return dst;
-    o::ld r;
-    if (o::not_positive_bits(f)) {
-        r = o::zero();
-    } else {
-        const o::ld g = o::div(o::one(), o::load(f));
-        r = o::greater(g, o::zero()) ? f_upper(df2, df1, g) : o::one();
-    }
-    o::store(dst, r);
+    o::store(dst, o::not_positive_bits(f) ? o::zero() : f_tail(df1, df2, o::load(f), true));
     return dst;
 }
 
