@@ -622,6 +622,10 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
                               may_settle, ratio, too_long);
         return plain_sum(pow2_split(w), 2, m, may_settle, ratio, too_long);
     }
+    if (too_long && m > 2 * kSeriesTerms) {
+        *too_long = true;
+        return o::zero();
+    }
     o::ld p = o::atan2(o::sqrt(o::div(o::load_i32(n), o::mul(o::load_i32(m), f))), o::one());
     o::ld u = o::sqrt(o::mul(s2, c2));
     // The term falls here and may grow again in the second sum: below
@@ -649,6 +653,10 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
         return o::div(o::mul(o::load_i64(int64_t(m) + i - 2), c2), o::load_i64(i));
     };
     for (int64_t i = 3; i <= n;) {
+        if (too_long && i - 3 >= 2 * kSeriesTerms) {
+            *too_long = true;
+            return p;
+        }
         const o::ld g = rising(i);
         if (normal()) {
             const o::ld next = o::sub(p, term());
@@ -669,36 +677,100 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     return o::div(o::mul(two(), p), o::load(&kPi));
 }
 
+// ---- F with one small and one large df ----
+//
+// I_x(A, B), A = big / 2 (big above 4096), B = small / 2 (small at most
+// 128), x = 1 / (1 + v): the expansion of tail_table.h in incomplete gamma
+// functions, eight terms; with T = A + (B - 1) / 2 >= 2048 its terms fall
+// at least as fast as (B + 2k)^2 / (2 pi T)^2 and (ln(1 + v) / 2 pi)^2 do.
+// Gamma(B, u) / Gamma(B) is the chi-square tail of small df at 2u, the
+// higher orders follow upward, Gamma(s + 1, u) = s Gamma(s, u) + u^s e^-u,
+// all terms positive.  The tail has the relative accuracy of the
+// chi-square tail and of e^-u u^B, whose exponent rounds to about u 2^-63.
+
+constexpr int32_t kSmallDf = 128;
+constexpr int kBetaTerms = 8;
+
+o::ld chi_tail(int32_t df, o::ld x, bool lower);
+
+o::ld beta_large_small(int32_t big, int32_t small, o::ld v) {
+    const o::ld b = o::mul(o::load_i32(small), o::load(&kHalf));
+    const o::ld big_t = o::mul(o::load_i64(2 * int64_t(big) + small - 2), o::load(&kQuarter));
+    const o::ld y = o::less(v, o::load(&kQuarter)) ? o::yl2xp1(v, o::ln2()) : o::yl2x(o::add(o::one(), v), o::ln2());
+    const o::ld u = o::mul(big_t, y);
+    const o::ld tau = o::div(o::one(), o::square(big_t));
+    // ln(Gamma(A + B) / (Gamma(A) T^B))
+    const o::ld d = o::mul(b, o::load(&kHalf));
+    const o::ld d2 = o::square(d);
+    o::ld lr = o::zero();
+    for (int j = 4; j >= 1; --j) {
+        o::ld bp = o::load(&kBernoulliOdd[j - 1][4]);
+        for (int i = 3; i >= 0; --i) bp = o::add(o::mul(bp, d2), o::load(&kBernoulliOdd[j - 1][i]));
+        bp = o::mul(bp, d);
+        const o::ld coef = o::div(o::mul(bp, o::load_i32(-2)), o::load_i32(2 * j * (2 * j + 1)));
+        lr = o::mul(o::add(lr, coef), tau);
+    }
+    const o::ld ratio = exp_e(lr);
+    // c_k(B) from exp((B - 1) sum e_j w^2j)
+    const o::ld bm1 = o::sub(b, o::one());
+    o::ld h[kBetaTerms + 1], c[kBetaTerms + 1];
+    c[0] = o::one();
+    for (int j = 1; j <= kBetaTerms; ++j) h[j] = o::mul(bm1, o::load(&kSinhLog[j - 1]));
+    for (int k = 1; k <= kBetaTerms; ++k) {
+        o::ld acc = o::zero();
+        for (int j = 1; j <= k; ++j) acc = o::add(acc, o::mul(o::mul(o::load_i32(j), h[j]), c[k - j]));
+        c[k] = o::div(acc, o::load_i32(k));
+    }
+    // Gamma(B) and e^-u u^B / Gamma(B)
+    o::ld gb = (small & 1) ? o::sqrt(o::load(&kPi)) : o::one();
+    for (o::ld k = (small & 1) ? o::load(&kHalf) : o::one(); o::less(k, b); k = o::add(k, o::one())) gb = o::mul(gb, k);
+    o::ld e = o::div(exp_e(o::sub(o::mul(b, o::yl2x(u, o::ln2())), u)), gb);
+    o::ld q = chi_tail(small, o::mul(u, two()), false);
+    o::ld sum = q, tk = o::one(), sv = b;
+    for (int k = 1; k <= kBetaTerms; ++k) {
+        for (int step = 0; step < 2; ++step) {
+            q = o::add(o::mul(sv, q), e);
+            e = o::mul(e, u);
+            sv = o::add(sv, o::one());
+        }
+        tk = o::mul(tk, tau);
+        sum = o::add(sum, o::mul(o::mul(c[k], tk), q));
+    }
+    return o::mul(ratio, sum);
+}
+
 // P(F > f) (lower false) or P(F <= f) for f > 0.  The lower tail is the
-// upper tail of 1 / f with the degrees of freedom exchanged; where the sum
-// that this takes would run beyond kSeriesTerms terms and both df are even,
-// the other sum, of df1 / 2 instead of df2 / 2 terms (and for the upper
-// tail df2 / 2 instead of df1 / 2), gives it as 1 minus the other tail.
+// upper tail of 1 / f with the degrees of freedom exchanged.  Where the sum
+// that this takes would run beyond kSeriesTerms terms: with one df at most
+// 128 (the other above 4096) the expansion above; else, both df even, the
+// other sum, of df1 / 2 instead of df2 / 2 terms (for the upper tail df2 /
+// 2 instead of df1 / 2), as 1 minus the other tail; else the long sum.
 // Probabilities for positive df are brought into [0, 1].
 o::ld f_tail(int32_t m, int32_t n, o::ld f, bool lower) {
     const bool sound = m > 0 && n > 0;
-    const bool capped = sound && m % 2 == 0 && n % 2 == 0 && o::less(f, o::load(&kLargest));
+    const bool capped = sound && o::less(f, o::load(&kLargest));
     bool too_long = false;
-    o::ld r;
-    if (lower) {
-        const o::ld g = o::div(o::one(), f);
-        if (!o::greater(g, o::zero())) return o::one();
-        r = f_upper(n, m, g, capped ? &too_long : nullptr);
-        if (too_long) {
-            bool other_too_long = false;
-            const o::ld u = f_upper(m, n, f, &other_too_long);
-            r = other_too_long ? f_upper(n, m, g) : o::sub(o::one(), u);
-        }
+    o::ld r = lower ? f_upper(n, m, o::div(o::one(), f), capped ? &too_long : nullptr)
+                    : f_upper(m, n, f, capped ? &too_long : nullptr);
+    if (lower && !o::greater(o::div(o::one(), f), o::zero())) return o::one();
+    if (!too_long) return sound ? unit_interval(r) : r;
+    o::ld upper;
+    if (m <= kSmallDf && n > 2 * kSeriesTerms) {
+        upper = beta_large_small(n, m, o::div(o::mul(o::load_i32(m), f), o::load_i32(n)));
+    } else if (n <= kSmallDf && m > 2 * kSeriesTerms) {
+        upper = o::sub(o::one(), beta_large_small(m, n, o::div(o::load_i32(n), o::mul(o::load_i32(m), f))));
+    } else if (m % 2 == 0 && n % 2 == 0) {
+        bool other_too_long = false;
+        const o::ld other = lower ? f_upper(m, n, f, &other_too_long) : f_upper(n, m, o::div(o::one(), f), &other_too_long);
+        if (!other_too_long) return unit_interval(o::sub(o::one(), other));
+        r = lower ? f_upper(n, m, o::div(o::one(), f)) : f_upper(m, n, f);
+        return unit_interval(r);
     } else {
-        r = f_upper(m, n, f, capped ? &too_long : nullptr);
-        if (too_long) {
-            bool other_too_long = false;
-            const o::ld g = o::div(o::one(), f);
-            const o::ld u = f_upper(n, m, g, &other_too_long);
-            r = other_too_long ? f_upper(m, n, f) : o::sub(o::one(), u);
-        }
+        r = lower ? f_upper(n, m, o::div(o::one(), f)) : f_upper(m, n, f);
+        return unit_interval(r);
     }
-    return sound ? unit_interval(r) : r;
+    upper = unit_interval(upper);
+    return lower ? o::sub(o::one(), upper) : upper;
 }
 
 }  // namespace

@@ -24,6 +24,48 @@ inline constexpr Ext80 kTailRatio[4] = {
     ops::constant(0x3FF5, 0xA2AAAAAAAAAAAAABull),  // 0.00124104817708333333333
     ops::constant(0xBFF5, 0xAD20000000000000ull),  // -0.00132083892822265625
 };
+// e_j = B_2j / (2j (2j)!), j = 1 ... 8: ln(sinh(w/2) / (w/2)) = sum e_j w^2j.
+inline constexpr Ext80 kSinhLog[8] = {
+    ops::constant(0x3FFA, 0xAAAAAAAAAAAAAAABull),  // 0.0416666666666666666667
+    ops::constant(0xBFF3, 0xB60B60B60B60B60Bull),  // -0.000347222222222222222222
+    ops::constant(0x3FED, 0xB8EF1D2AB6399C7Dull),  // 0.00000551146384479717813051
+    ops::constant(0xBFE7, 0xDDEBBC99A7785563ull),  // -1.03339947089947089947e-7
+    ops::constant(0x3FE2, 0x8F76C77FC6C4BDAAull),  // 2.08767569878680989792e-9
+    ops::constant(0xBFDC, 0xC1AAE8ED819A9FA3ull),  // -4.40349178223957765404e-11
+    ops::constant(0x3FD7, 0x8687C38402989B59ull),  // 9.55895466477477059488e-13
+    ops::constant(0xBFD1, 0xBED270FBCCAAE260ull),  // -2.11855018520161429177e-14
+};
+// d^(2i + 1) in B_(2j+1)(1/2 + d), j = 1 ... 4, i = 0 ... 4.
+inline constexpr Ext80 kBernoulliOdd[4][5] = {
+    {
+        ops::constant(0xBFFD, 0x8000000000000000ull),  // -0.25
+        ops::constant(0x3FFF, 0x8000000000000000ull),  // 1.0
+        ops::constant(0x0000, 0x0000000000000000ull),  // 0.0
+        ops::constant(0x0000, 0x0000000000000000ull),  // 0.0
+        ops::constant(0x0000, 0x0000000000000000ull),  // 0.0
+    },
+    {
+        ops::constant(0x3FFC, 0x9555555555555555ull),  // 0.145833333333333333333
+        ops::constant(0xBFFE, 0xD555555555555555ull),  // -0.833333333333333333333
+        ops::constant(0x3FFF, 0x8000000000000000ull),  // 1.0
+        ops::constant(0x0000, 0x0000000000000000ull),  // 0.0
+        ops::constant(0x0000, 0x0000000000000000ull),  // 0.0
+    },
+    {
+        ops::constant(0xBFFC, 0xA555555555555555ull),  // -0.161458333333333333333
+        ops::constant(0x3FFF, 0x82AAAAAAAAAAAAABull),  // 1.02083333333333333333
+        ops::constant(0xBFFF, 0xE000000000000000ull),  // -1.75
+        ops::constant(0x3FFF, 0x8000000000000000ull),  // 1.0
+        ops::constant(0x0000, 0x0000000000000000ull),  // 0.0
+    },
+    {
+        ops::constant(0x3FFD, 0x9866666666666666ull),  // 0.29765625
+        ops::constant(0xBFFF, 0xF800000000000000ull),  // -1.9375
+        ops::constant(0x4000, 0xEB33333333333333ull),  // 3.675
+        ops::constant(0xC000, 0xC000000000000000ull),  // -3.0
+        ops::constant(0x3FFF, 0x8000000000000000ull),  // 1.0
+    },
+};
 // Gamma*(a) ~ 1 + sum g_k a^-k, k = 1 ... 5.
 inline constexpr Ext80 kStirlingStar[5] = {
     ops::constant(0x3FFB, 0xAAAAAAAAAAAAAAABull),  // 0.0833333333333333333333

@@ -25,12 +25,24 @@ of the C_k in eta are found here in exact rationals (lambda - 1 as a
 series in eta by reversion), kept to 24 terms (kTemme[k][n]: eta^n in
 C_k, k = 0 ... 6), and checked against mpmath's incomplete gamma.
 
+The F tails with one small and one large df use the same expansion for
+I_x(a, b), b small: T = a + (b - 1) / 2, u = T ln(1 / x),
+    I_x(a, b) = Gamma(a + b) / (Gamma(a) T^b)
+                * sum_k c_k(b) T^-2k Gamma(b + 2k, u) / Gamma(b),
+c_k(b) the coefficients of w^2k in (sinh(w/2) / (w/2))^(b - 1) =
+exp((b - 1) sum_j e_j w^2j), e_j = B_2j / (2j (2j)!) (kSinhLog), and
+ln(Gamma(a + b) / (Gamma(a) T^b)) = -sum_j 2 B_(2j+1)(1/2 + b/2) /
+(2j (2j + 1) T^2j), the odd Bernoulli polynomials in d = b/2 given by
+their coefficients of d, d^3, ... (kBernoulliOdd[j - 1][i]: d^(2i + 1) in
+B_(2j+1)(1/2 + d), j = 1 ... 4).
+
 Run from the repository's root:
     python3 tenreal/toolkit/tools/tail_table.py > tenreal/toolkit/tail_table.h
 """
 from fractions import Fraction
 
-from mpmath import mp, mpf, taylor, sinh, bernpoly, loggamma, log, frexp, nint, gammainc, erfc, sqrt, exp, pi
+from mpmath import (mp, mpf, taylor, sinh, bernpoly, bernoulli, factorial, loggamma, log, frexp, nint, gammainc,
+                    erfc, sqrt, exp, pi)
 
 mp.dps = 60
 SINH_TERMS = 6
@@ -147,6 +159,20 @@ def main():
     table("kTailSinh", sinh_terms)
     print("// ln R = sum d_j T^(-2j), j = 1 ... 4.")
     table("kTailRatio", ratio)
+    print("// e_j = B_2j / (2j (2j)!), j = 1 ... 8: ln(sinh(w/2) / (w/2)) = sum e_j w^2j.")
+    table("kSinhLog", [bernoulli(2 * j) / (2 * j * factorial(2 * j)) for j in range(1, 9)])
+    print("// d^(2i + 1) in B_(2j+1)(1/2 + d), j = 1 ... 4, i = 0 ... 4.")
+    print("inline constexpr Ext80 kBernoulliOdd[4][5] = {")
+    for j in range(1, 5):
+        coef = taylor(lambda d: bernpoly(2 * j + 1, mpf(1) / 2 + d), 0, 10)
+        assert all(abs(coef[2 * i]) < mpf(10) ** -50 for i in range(j + 1))
+        row = [coef[2 * i + 1] for i in range(5)]
+        print("    {")
+        for v in row:
+            se, sig = ext(v)
+            print(f"        ops::constant(0x{se:04X}, 0x{sig:016X}ull),  // {mp.nstr(v, 21)}")
+        print("    },")
+    print("};")
     print("// Gamma*(a) ~ 1 + sum g_k a^-k, k = 1 ... 5.")
     table("kStirlingStar", [mpf(x.numerator) / x.denominator for x in STIRLING[:5]])
     print(f"// eta^n in Temme's C_k(eta), k = 0 ... {TEMME_K - 1}, n = 0 ... {TEMME_N - 1}.")
