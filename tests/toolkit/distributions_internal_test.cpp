@@ -231,6 +231,9 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
                 const Ext80 f = tt::from_ld(k);
                 for (int m : {d, d + 1}) {
                     for (int n : {d, d + 1, 7}) {
+                        // One df small, the other above 4096: the sums of more than
+                        // 2048 terms give way to the expansion (distributions_test.cpp).
+                        if (n == 7 && m > 4096) continue;
                         Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
                                         [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); }, m > 0 && n > 0);
                         ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << k;
