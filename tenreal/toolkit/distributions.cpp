@@ -87,6 +87,7 @@ o::ld unit_interval(o::ld p) {
 // 2^-65 and 2^41 where scaling is used), far inside the range.
 
 constexpr int64_t kStep = 8192;
+constexpr Ext80 kQuarter = o::constant(0x3FFD, 0x8000000000000000ull);
 // The longest sum run before a faster method takes over (where there is one).
 constexpr int64_t kSeriesTerms = 2048;
 constexpr int64_t kCheckEvery = 64;
@@ -299,7 +300,6 @@ o::ld plain_sum(o::ld first, int64_t start, int64_t end, bool may_settle, Factor
 // 4096 with t^2 below about df / 50) is replaced by the expansion below.
 
 constexpr Ext80 kSineSwitch = o::constant(0x3FF9, 0x8000000000000000ull);  // 1/64
-constexpr Ext80 kQuarter = o::constant(0x3FFD, 0x8000000000000000ull);
 constexpr Ext80 kSqrtTwoOverPi = o::constant(0x3FFE, 0xCC42299EA1B28468ull);  // sqrt(2 / pi)
 constexpr Ext80 kOneOverSqrtPi = o::constant(0x3FFE, 0x906EBA8214DB688Dull);  // 1 / sqrt(pi)
 
@@ -602,23 +602,33 @@ o::ld chi_tail(int32_t df, o::ld x, bool lower) {
 }
 
 // P(F > f) with m and n degrees of freedom.
+constexpr int32_t kDirectRatioFrom = 1024;
+
 // With too_long given, an even-df sum longer than kSeriesTerms terms is
 // abandoned (*too_long set, the value of no use).
 o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     if (!o::greater(f, o::zero())) return o::one();
     if (m % 2 != 0 && n % 2 == 0) return o::sub(o::one(), f_upper(n, m, o::div(o::one(), f), too_long));
-    const o::ld c2 = o::div(o::one(), o::add(o::div(o::mul(o::load_i32(m), f), o::load_i32(n)), o::one()));
-    const o::ld s2 = o::sub(o::one(), c2);
+    const o::ld ratio_v = o::div(o::mul(o::load_i32(m), f), o::load_i32(n));
+    const o::ld c2 = o::div(o::one(), o::add(ratio_v, o::one()));
+    // For df2 above 1024 with c2 near 1 (v = df1 f / df2 < 1/4), s2 and
+    // ln c2 come from v itself: 1 - c2 would cancel (a relative error of
+    // about 2^-64 / s2 in s2, raised to powers up to df / 2) and so would
+    // log2 of the rounded c2.  Elsewhere, and for smaller df2, as before.
+    const bool from_v = n > kDirectRatioFrom && o::less(ratio_v, o::load(&kQuarter));
+    const o::ld s2 = from_v ? o::div(ratio_v, o::add(ratio_v, o::one())) : o::sub(o::one(), c2);
     const bool may_settle = m > 0 && n > 0;  // c2 and s2 in [0, 1]
     if (m % 2 == 0) {
         const auto ratio = [&](int64_t i) {
             return o::div(o::mul(o::load_i64((int64_t(n) + i) - 2), s2), o::load_i64(i));
         };
         const o::ld half_n = o::div(o::load_i32(n), o::load(&tnr_const_2));
-        const o::ld lnc2 = o::yl2x(c2, o::ln2());
+        const o::ld lnc2 = from_v ? o::neg(o::yl2xp1(ratio_v, o::ln2())) : o::yl2x(c2, o::ln2());
         const o::ld w = o::mul(o::mul(lnc2, half_n), o::l2e());
         if (subnormal_first_term(w))
-            return scaled_sum(pow2_scaled(o::yl2x(c2, o::one()), half_n, o::zero()), o::zero(), 2, m,
+            return scaled_sum(pow2_scaled(from_v ? o::neg(o::yl2xp1(ratio_v, o::one())) : o::yl2x(c2, o::one()),
+                                          half_n, o::zero()),
+                              o::zero(), 2, m,
                               may_settle, ratio, too_long);
         return plain_sum(pow2_split(w), 2, m, may_settle, ratio, too_long);
     }
