@@ -590,6 +590,12 @@ Tails gamma_tails_large(int32_t df, o::ld x2) {
 // statistic are brought into [0, 1].
 o::ld chi_tail(int32_t df, o::ld x, bool lower) {
     const bool ordinary = !o::less(x, o::zero()) && o::less(x, o::load(&kLargest));
+    // The terms grow while their index is below x (x / 2 for even df): with
+    // x beyond the cap's reach and df above it the sum cannot end in time.
+    if (ordinary && df > 2 * kSeriesTerms && o::greater(x, o::load_i64(4 * kSeriesTerms + 256))) {
+        const Tails t = gamma_tails_large(df, x);
+        return unit_interval(lower ? t.p : t.q);
+    }
     bool too_long = false;
     const o::ld q = chi_upper(df, x, ordinary ? &too_long : nullptr);
     if (!too_long) {
