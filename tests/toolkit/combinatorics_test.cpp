@@ -3,6 +3,8 @@
 // the overflow and domain edges, bounded loops for huge and infinite
 // magnitudes, and the NaN screens.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "reference.h"
@@ -411,6 +413,43 @@ TEST_F(Combinatorics, PrecisionControlAppliesToTheProducts) {
     EXPECT_LT(tr::rel_error(d, ref), 25 * 0x1p-53);
     EXPECT_TRUE(tt::fpu_flags() & PE);
     (void)ZE;
+}
+
+}  // namespace
+
+namespace {
+
+// The figures tenreal.h states, over random pairs (N, R), N from 26 to
+// 1754 (TENREAL_TOOLKIT_POINTS pairs, CI-sized by default).
+TEST_F(Combinatorics, StatedFiguresHold) {
+    const char *s = std::getenv("TENREAL_TOOLKIT_POINTS");
+    const int n_pairs = s ? std::atoi(s) : 3000;
+    std::mt19937_64 g(1754);
+    mpz_t z, w;
+    mpz_inits(z, w, nullptr);
+    double worst_c = 0, worst_p = 0;
+    for (int i = 0; i < n_pairs; ++i) {
+        const unsigned n = 26 + unsigned(g() % 1729), r = unsigned(g() % (n + 1));
+        Ext80 nn = v(n), rr = v(r), p, c;
+        tenreal_permutation(&nn, &rr, &p);
+        tenreal_combination(&nn, &rr, &c);
+        tr::Big ref;
+        mpz_bin_uiui(z, n, r);
+        mpfr_set_z(ref, z, MPFR_RNDN);
+        worst_c = std::max(worst_c, tr::rel_error(c, ref));
+        mpz_fac_ui(z, n);
+        mpz_fac_ui(w, n - r);
+        mpz_divexact(z, z, w);
+        mpfr_set_z(ref, z, MPFR_RNDN);
+        worst_p = std::max(worst_p, tr::rel_error(p, ref));
+    }
+    mpz_clears(z, w, nullptr);
+    std::printf("[ stated ] permutation %.3g (stated 1.1e-18), combination %.3g (stated 1.8e-18), %d pairs\n",
+                worst_p, worst_c, n_pairs);
+    EXPECT_LE(worst_p, 1.1e-18);
+    EXPECT_LE(worst_c, 1.8e-18);
+    RecordProperty("permutation_rel", tr::measured(worst_p));
+    RecordProperty("combination_rel", tr::measured(worst_c));
 }
 
 }  // namespace

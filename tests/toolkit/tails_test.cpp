@@ -383,4 +383,75 @@ TEST_F(Tails, BesselAtTinyArguments) {
     EXPECT_EQ(call2(tenreal_jn, 0, std::ldexp(1.0L, -16445)), v(1));
 }
 
+// The absolute figures of the ordinary regions.
+TEST_F(Tails, AbsoluteFiguresOfOrdinaryRegions) {
+    {
+        Draw d("normal_abs");
+        Worst w;
+        const int n = points(3000);
+        for (int i = 0; i < n; ++i) {
+            const long double z = d.uniform(-10, 10);
+            const Wide up = z >= 0 ? normal_upper(z) : 1 - normal_upper(-z);
+            note(&w, std::max(absolute(call1(tenreal_dist_normal_u, z), up),
+                              absolute(call1(tenreal_dist_normal_d, z), 1 - up)),
+                 at(z));
+        }
+        report("normal_abs_z_le_10", w, 2.5e-18, n);
+    }
+    const struct {
+        const char *name;
+        int32_t df;
+        long double x;
+        double figure;
+    } chi[] = {{"chi_abs_df_1_40_x_le_60", 40, 60, 3e-18}, {"chi_abs_df_1_201_x_le_400", 201, 400, 8e-18}};
+    for (const auto &r : chi) {
+        Draw d(r.name);
+        Worst w;
+        const int n = points(1500);
+        for (int i = 0; i < n; ++i) {
+            const int32_t df = d.integer(1, r.df);
+            const long double x = d.uniform(0, r.x);
+            const Wide q = chi_upper(df, x);
+            note(&w, std::max(absolute(call2(tenreal_dist_chi_u, df, x), q),
+                              absolute(call2(tenreal_dist_chi_d, df, x), 1 - q)),
+                 at(df, x));
+        }
+        report(r.name, w, r.figure, n);
+    }
+    {
+        Draw d("f_abs_df_1_12");
+        Worst w;
+        const int n = points(1500);
+        for (int i = 0; i < n; ++i) {
+            const int32_t m = d.integer(1, 12), k = d.integer(1, 12);
+            const long double f = d.uniform(0, 10);
+            const Wide u = f_upper(m, k, f);
+            note(&w, std::max(absolute(call3(tenreal_dist_f_u, m, k, f), u),
+                              absolute(call3(tenreal_dist_f_d, m, k, f), 1 - u)),
+                 at(m, k, f));
+        }
+        report("f_abs_df_1_12_f_le_10", w, 1e-18, n);
+    }
+}
+
+TEST_F(Tails, FBothDfLarge) {
+    {
+        // Both df from 32000 to 10^6 (the long sums, which still run):
+        // the error over the larger df.
+        Draw d("f_large_both");
+        Worst w;
+        const int n = points(60);
+        for (int i = 0; i < n; ++i) {
+            const int32_t m = d.integer(32000, 1000000), k = d.integer(32000, 1000000);
+            const long double f = std::exp(d.uniform(-4, 4) * std::sqrt(2.0L / m + 2.0L / k) / 2);
+            const Wide u = f_upper(m, k, f);
+            note(&w, std::max(absolute(call3(tenreal_dist_f_u, m, k, f), u),
+                              absolute(call3(tenreal_dist_f_d, m, k, f), 1 - u)) /
+                         std::max(m, k),
+                 at(m, k, f));
+        }
+        report("f_large_both_abs_over_max_df", w, 8e-20, n);
+    }
+}
+
 }  // namespace
