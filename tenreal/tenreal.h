@@ -880,17 +880,25 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * operation, overflow, precision (and denormal operand for tiny inputs).
  * The gcd is exact for all finite magnitudes.  The counts are exact while
  * the factorials involved are (N up to 25); beyond, each factorial rounds
- * once per factor: measured against GMP for N up to 1754, permutations
- * within 8.8e-19 and combinations within 1.44e-18 relative (16.1 and 26.5
- * units of 2^-64). */
+ * once per factor: against GMP for N up to 1754 (10^6 random pairs),
+ * permutations within @PERM@ and combinations within @COMB@ relative.
+ * From N = 1755 on, where N! overflows, the counts are the products of the
+ * factors that do not cancel, (N - R + 1) ... N over 1 ... min(R, N - R)
+ * for combinations, carried with a running exponent, so a count overflows
+ * only where it leaves the range itself (permutation(2000, 2) = 3998000);
+ * each factor rounds once: within (2R + 2) 2^-64 relative, R the number of
+ * factors. */
 /* dst = N! */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_fact(const Ext80 *x, Ext80 *dst);
-/* dst = N! / (N - R)!; N < R stores the default NaN with no flag.  N from
- * 1755 on: +infinity while (N - R)! is finite, else inf / inf, invalid. */
+/* dst = N! / (N - R)!; N < R stores the default NaN with no flag.  From
+ * N = 1755 on the product (N - R + 1) ... N; +infinity (overflow) where the
+ * count is beyond the range.  An infinite N: inf / inf, invalid. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_permutation(const Ext80 *n, const Ext80 *r, Ext80 *dst);
 /* dst = N! / ((N - R)! * R!); R = 0 gives 1 without looking at n; R > N the
- * default NaN with no flag; inf / inf (invalid) once both N! and the
- * denominator overflow. */
+ * default NaN with no flag.  From N = 1755 on the quotient of the products
+ * of S = min(R, N - R) factors; +infinity (overflow) where the count is
+ * beyond the range.  An infinite N: +infinity, or inf / inf (invalid) when
+ * the denominator overflows too. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_combination(const Ext80 *n, const Ext80 *r, Ext80 *dst);
 /* Greatest common divisor by Euclid with FPREM (exact for all finite
  * magnitudes); gcm(A, 0) = A, so an infinity and 0 give +infinity.  The
@@ -955,14 +963,20 @@ TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x,
 /* Gamma function.  x >= 0 (both zeros included): shift up to 16 by
  * gamma(y) = gamma(y + 1) / y, Stirling's series with eight terms, the
  * exponential by the power-of-two split.  x < 0: pi / (sin(pi x) gamma(1 -
- * x)), with no pole test (negative integers give huge finite values).  No
- * domain tests: zeros give zero divide then invalid (the x87 indefinite
- * when masked), +infinity and -infinity invalid (NaN); overflow above about
- * 1755.5.  Measured accuracy (largest relative error against MPFR): 1.2e-17
- * on (0, 20] (typically a few 1e-18; 1, 2, 5, 0.5 and -0.5 within 5e-18),
- * 1.6e-16 on [20, 200], 1.9e-15 on [200, 1755]; on [-20, 0) 1.5e-17 at
- * least 0.05 away from the integers and up to 1.5e-15 closer to them (pi x
- * is rounded before the sine). */
+ * x)), with no pole test (negative integers give huge finite values).
+ * Within |x| / 64 of a negative integer n (but not at it) the sine is
+ * (-1)^n sin(pi (x - n)), x - n exact, so the rounding of pi x does not
+ * enter; elsewhere the sine of the rounded pi x.  Where gamma(1 - x) would
+ * overflow (1 - x >= 1755) the quotient is formed from its scaled value,
+ * so it overflows or underflows only where the result does (gamma near
+ * -1755 is a normal number down to about 2.6e-4921).  No domain tests:
+ * zeros give zero divide then invalid (the x87 indefinite when masked),
+ * +infinity and -infinity invalid (NaN); overflow above about 1755.5.
+ * Accuracy, largest relative error against MPFR on 10^6 random points
+ * (stated bound, measured on an AMD EPYC in brackets): (0, 20] @G1@;
+ * [20, 200] @G2@; [200, 1755] @G3@; [-20, 0) @G4@, near the integers
+ * included; [-200, -20] @G5@; [-1754, -200] @G6@.  Named values (1, 2,
+ * 5, 0.5, -0.5) are within 5e-18. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
 /* Bessel functions of integer order n.  J_n(0) is 1 for n = 0 and 0
  * otherwise (a negative zero for negative odd n).  Y_n(x) for x <= 0 stores
@@ -977,9 +991,15 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  *
  * |x| <= 45: Miller's backward recurrence from about 67 orders above
  * max(|n|, |x|), normalised by J0 + 2 (J2 + J4 + ...) = 1, and for Y the
- * Neumann sums gathered on the way and the forward recurrence.  Orders far
- * above x overflow the recurrence (overflow, invalid: NaN; for example
- * orders above about 1600 at x = 1).
+ * Neumann sums gathered on the way and the forward recurrence.  Where the
+ * recurrence overflows (tiny arguments: J_2 below about 3e-1644, J_10
+ * below 3e-448; orders far above x, such as above 1600 at x = 1), it is
+ * run again without its flags and J comes from its power series (y/2)^n /
+ * n! (1 - (y/2)^2 / (n + 1) + ...), exact but for about one rounding per
+ * order; J below the range is then a zero with underflow.  Below 2^-16381
+ * Y_0 = (2/pi) (ln(x/2) + gamma) and Y_1 = -(2/pi) / x, their other terms
+ * being below 2^-32000 of them (J_0 of any denormal is 1); higher orders of
+ * Y recur forward from them and overflow.
  *
  * 45 < |x| < 2^31: Hankel's asymptotic expansion for |n| <= 2 sqrt(|x|);
  * above those orders Y, and J below the argument, recur forward from it,
@@ -990,13 +1010,16 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * ((3|x| / 2|n|)^|n| < 2^-16500) is a zero with underflow and precision.
  * Y of orders far above x overflows (overflow, then invalid: NaN).
  *
- * Accuracy measured against MPFR on an Intel Xeon, as error over
- * max(|f(x)|, half the envelope sqrt(2 / (pi |x|))) where |x| exceeds the
- * order, so absolute error against the envelope near the zeros, and as
- * relative error where |x| <= |n|:
- *   |x| <= 45, orders 0 to 1000: J 1.9e-18, Y 2.4e-18;
- *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 5e-19;
- *   45 < |x| <= 10^6, higher orders up to 1000: 1.2e-18.
+ * Accuracy against MPFR, as error over max(|f(x)|, half the envelope
+ * sqrt(2 / (pi |x|))) where |x| exceeds the order, so absolute error
+ * against the envelope near the zeros, and as relative error where
+ * |x| <= |n|, on 10^6 random (argument, order) points (stated bound,
+ * measured on an AMD EPYC in brackets):
+ *   |x| <= 45, orders 0 to 1000: J @B1@, Y @B2@;
+ *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): @B3@;
+ *   45 < |x| <= 10^6, higher orders up to 1000: @B4@;
+ *   arguments where the recurrence overflows (the series): J within
+ *   (|n| + 4) 2^-63, Y_0 and Y_1 within 2e-19.
  * Time, measured on an Intel Xeon: about 0.4 us for small orders and
  * arguments up to 20; for |x| > 45, 0.13 to 0.2 us for |n| <= 2 sqrt(|x|)
  * and 55 to 70 ns per order of recurrence beyond, at most about 75 us for
@@ -1011,47 +1034,67 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * is screened (a quiet NaN is copied, a signalling one stored quieted and
  * then signalled); degrees of freedom are used as given, without checks, so
  * meaningless ones deliver what the formulas give.  Everything runs under
- * the caller's control word.  Flags: invalid operation (infinite statistics
+ * the caller's control word.  With positive degrees of freedom (and for
+ * chi-square a statistic not negative) a probability that rounds a little
+ * outside [0, 1] is the end it passed.  The finite sums for whole degrees
+ * of freedom run at most 2048 terms; where they would run longer the t and
+ * chi-square tails, and F with one df of at most 128, come from uniform
+ * asymptotic expansions instead (below), so every such call takes a few
+ * microseconds at any df.  Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
  * values), zero divide, denormal, underflow (the exponential of large
- * statistics), precision. */
-/* Standard normal, by the power series of the integral of the density
- * (at most 199 terms after the first).  Where the series does not settle
- * within the cap (|z| above about 14, infinities) and where its first term
- * underflows to zero (|z| above about 151), the limit value is delivered:
- * lower tail 1 for z > 0, 0 otherwise.  Measured accuracy against MPFR's
- * erfc over |z| <= 10: within 1.9e-18 absolute for both tails; both come
- * from 0.5 plus the series, so a small tail has no relative accuracy (a
- * tail of 0.00135 or more is within 1.7e-16 relative). */
+ * statistics), precision.
+ *
+ * Accuracy figures: the stated bound, then in brackets the largest error
+ * measured against MPFR (normal, gamma functions) or Boost.Math in 50
+ * digits (t, F, chi-square at large df) on random points with all 64 bits
+ * random, 10^6 of them unless said otherwise, on an AMD EPYC. */
+/* Standard normal.  The smaller tail (z >= 1 for the upper, z <= -1 for
+ * the lower) is phi(z) M(z): the Mills ratio M from polynomials on [1, 4]
+ * and its continued fraction beyond, phi's exponent -z^2 / 2 formed
+ * exactly, so the tail keeps its relative accuracy down to the bottom of
+ * the range (zero with underflow from |z| of about 150.9 on): @N1@
+ * relative for 1 <= |z| < 256.  Otherwise the power series of the integral
+ * of the density (at most 199 terms after the first): 0.5 plus the series,
+ * @N2@ relative for the smaller tail at |z| < 1, and for both tails over
+ * |z| <= 10 @N3@ absolute.  The larger tail is 1 from |z| of about 14 on
+ * (the capped series' limit), and for |z| >= 256 the smaller tail is 0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
-/* Student's t with df degrees of freedom, by the finite sum for whole df;
- * infinite t gives the exact limits.  Time: about df / 2 steps, fewer where
- * the terms stop changing the sum (large |t|); measured here (Intel Xeon)
- * 1.0 us at df = 1000, 96 us at 10^5, 2.3 s for one call at df = 2^31 - 1
- * and t = 1.  Measured accuracy: within 4.7e-18 absolute for df 1 to 30
- * and |t| <= 10.  For large df and small |t| the sine sqrt(1 - n / (t t +
- * n)) cancels: about 2.4e-16 absolute at df = 1000; measured here against
- * Boost in 50 digits for df 1000 to 10^6 and 2 <= |t| <= 5 within 2.9e-16
- * (at df = 10^6, t = 2), and 3.3e-15 at df = 10^6, t = 0.5.  The tails add
- * to 1 within one rounding. */
+/* Student's t with df degrees of freedom, by the finite sum for whole df,
+ * its sine taken as t / sqrt(t^2 + df) for |t| < df / 64 (sqrt(1 - df /
+ * (t^2 + df)) would cancel there) and as before beyond; infinite t gives
+ * the exact limits.  Where the sum would exceed 2048 terms (df above 4096,
+ * t^2 below about df / 50): P(T > |t|) = I_x(df/2, 1/2) / 2 by its
+ * expansion in incomplete gamma functions, G(2k + 1/2, u) with u = (df/2 -
+ * 1/4) ln(1 + t^2 / df), six terms, the larger tail as 1 minus it.
+ * Accuracy: df 1 to 30, |t| <= 10, small |t| included: @T1@ absolute;
+ * df 31 to 4096, |t| <= 10: @T2@ absolute (the sums' roundings);
+ * df above 4096, |t| <= 10: @T3@ absolute, and there the smaller tail
+ * within 2e-18 + u 2^-61 relative (u's own rounding). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
-/* Chi-square with df degrees of freedom; odd df goes through the normal
- * tail of sqrt(x).  A negative x: invalid for odd df, the sum as it stands
- * for even df.  From x of about 22709 on, where the first term e^(-x/2)
- * would be subnormal, the sum carries a running exponent (its exponent
- * formed to about 2^-64 absolute), so a tail underflows only where its
- * value is below the range (x above about 2^40 gives 0 with underflow at
- * once).  Time: about df / 2 steps, fewer where the terms stop changing the
- * sum (x well below df); measured here (Intel Xeon) 1.2 us at df = x =
- * 1000, 115 us at df = x = 10^5, 2.3 s for one call at df = x = 2^31 - 1,
- * 0.25 us at df = 2^31 - 1 and x = 1.  Measured accuracy: within 2.2e-18
- * absolute for df 1 to 40 and 0 < x <= 60, 6.1e-18 for df up to 201 and x
- * up to 400.  Measured here against MPFR's incomplete gamma for df 20000 to
- * 10^6 and x within 5 standard deviations of df: within 5.1e-16 while the
- * first term is normal (the rounding of its exponent x / 2 log2(e)),
- * 6.0e-17 beyond; the tails add to 1 within 1.1e-19. */
+/* Chi-square with df degrees of freedom.  Even df: the finite sum.  Odd
+ * df: the finite sum plus twice the normal tail of sqrt(x), which from x =
+ * 1 on comes from the Mills ratio with its exponential e^(-x/2) formed from
+ * x itself: so the upper tail of df = 1 is within @C1@ relative for x >= 1
+ * down to the bottom of the range, and for larger odd df within 1e-18 +
+ * x 2^-64 relative (the rounding of the sum's first exponent, x / 2
+ * log2(e)); below x = 1 the normal tail is 0.5 minus the series, absolute.
+ * A negative x: invalid and a NaN in both tails for odd df (the square
+ * root), the sum as it stands for even df (outside [0, 1] as it may be).
+ * From x of about 22709 on, where the first term e^(-x/2) would be
+ * subnormal, the sum carries a running exponent, so a tail underflows only
+ * where its value is below the range (x above about 2^40 gives 0 with
+ * underflow at once).  Where the sum would exceed 2048 terms (df above
+ * 4096, x not far below df), a = df / 2, x / 2 = lambda a: for 0.56 <=
+ * lambda <= 1.6 Temme's uniform expansion (seven terms), below it the
+ * series of P(a, x / 2), above it the asymptotic series of Q; the smaller
+ * tail is formed directly and is within 3e-18 + a mu 2^-61 relative,
+ * mu = lambda - 1 - ln lambda (e^(-a mu) is its size; measured @C4@ of
+ * that allowance on 20000 points, df up to 2^31 - 1).  Where a sum runs,
+ * the lower tail is 1 minus the upper, absolute.  Accuracy: df 1 to 40 and
+ * 0 < x <= 60: @C2@ absolute; df 1 to 201 and x <= 400: @C3@ absolute. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
 /* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
@@ -1060,17 +1103,23 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * subnormal (large even df) or the falling term of the sum for odd df1 and
  * df2 drops below 2^-8192, the terms carry a running exponent, so both
  * tails stay right and P(F > 1) is 1/2 for equal df to the accuracy below.
- * Time: about df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2,
- * (df1 + df2) / 2 for both odd, fewer where the terms stop changing the
- * sum; measured here (Intel Xeon) with f = 1 and df1 = df2: 1.5 us at 1000,
- * 3.0 us at 1001, 142 us at 10^5, 516 us at 100001, 3.4 s for one call at
- * 2^31 - 1.  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
- * 0 < f <= 10.  The sums raise their rounded squared cosine and sine to
- * powers up to df / 2, so the error grows with df: measured here against
- * Boost's incomplete beta in 50 digits for df from 3 to 1000001 (at least
- * one of them above 32000) and f within 4 standard deviations of 1: within
- * 2.6e-20 times the larger df (6.5e-16 at 32884, 2.6e-15 at 100001, 2.3e-14
- * at 1000001); with f = 1 and equal df within 1.5e-17 of 1/2. */
+ * For df2 above 1024 with df1 f / df2 < 1/4 the sums take their squared
+ * sine and the logarithm of their squared cosine from df1 f / df2 itself
+ * (1 - c2 and log2 of the rounded c2 would cancel).  The sums run about
+ * df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2, (df1 +
+ * df2) / 2 for both odd, fewer where the terms stop changing the sum; the
+ * lower tail is the upper tail of 1 / f with the df exchanged.  Where the
+ * sum would exceed 2048 terms: with one df at most 128 and the other above
+ * 4096 the expansion of I_x(a, b) for large a in incomplete gamma functions
+ * (eight terms); else, both df even, the other sum, of df1 / 2 instead of
+ * df2 / 2 terms (or the reverse), as 1 minus the other tail; else the long
+ * sum runs (both df odd or of mixed parity, both above 128: its time still
+ * grows with df, about 3.4 s at df1 = df2 = 2^31 - 1).  Accuracy: df 1 to
+ * 12, 0 < f <= 10: @F1@ absolute; one df at most 128, the other above
+ * 4096: @F2@ absolute (10^5 points), the upper tail for small odd df1
+ * within 3e-18 + u 2^-61 relative, u = (df2 + df1 - 2) / 4 ln(1 + df1 f /
+ * df2); both df from 32000 to 10^6, f within 4 standard deviations of 1
+ * (the long sums): @F3@ times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,

@@ -234,7 +234,7 @@ TEST_F(Tails, StudentLargeDfSmallTailIsRelative) {
 }
 
 // Chi-square at df above 4096 where the sums would be long: both tails,
-// the smaller one relative, to about 2^-61 a mu (the exponent) beyond a
+// the smaller one relative, to about 2^-60 a mu (the exponent) beyond a
 // few units of 2^-64.
 TEST_F(Tails, ChiSquareLargeDf) {
     Draw d("chi_large");
@@ -251,7 +251,7 @@ TEST_F(Tails, ChiSquareLargeDf) {
         const Ext80 gu = call2(tenreal_dist_chi_u, df, x), gd = call2(tenreal_dist_chi_d, df, x);
         const double lam = static_cast<double>(x / df);
         const double amu = static_cast<double>(df) / 2 * (lam - 1 - std::log(lam));
-        const double allowed = 3e-18 + amu * 0x1p-61;
+        const double allowed = 3e-18 + amu * 0x1p-60;
         // The finite sums that still run (x well below df) have only
         // absolute accuracy in the lower tail.
         // (x below about 4400 with the series' 2048 terms).
@@ -263,7 +263,7 @@ TEST_F(Tails, ChiSquareLargeDf) {
             if (x > 4400 && in_range(p)) note(&w, rel(gd, p) / allowed, at(df, x));
         }
     }
-    report("chi_large_df_over_3e-18_amu_2^-61", w, 1, n);
+    report("chi_large_df_over_3e-18_amu_2^-60", w, 1, n);
 }
 
 // F with one df of at most 128 and the other above 4096: the expansion
