@@ -1039,8 +1039,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * outside [0, 1] is the end it passed.  The finite sums for whole degrees
  * of freedom run at most 2048 terms; where they would run longer the t and
  * chi-square tails, and F with one df of at most 128, come from uniform
- * asymptotic expansions instead (below), so every such call takes a few
- * microseconds at any df.  Flags: invalid operation (infinite statistics
+ * asymptotic expansions instead (below), so such calls end in bounded
+ * time at any df.  Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
  * values), zero divide, denormal, underflow (the exponential of large
  * statistics), precision.

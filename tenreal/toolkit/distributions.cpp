@@ -398,8 +398,20 @@ o::ld student_tail(int32_t df, o::ld t) {
     return scaled ? scale(a, g.e) : a;
 }
 
+// The sum's terms fall like c2^k / sqrt(k); for df above 4096 with t^2 /
+// df below 1/128 its 2048th term is still above 2^-48 of the first, and a
+// sum of at most df terms of at most the first one's size cannot have
+// settled by then: the expansion is taken at once (the same result).
+constexpr Ext80 kCertainlyLong = o::constant(0x3FF8, 0x8000000000000000ull);  // 1/128
+
 // P(T <= t) (upper false) or P(T > t) (upper true).
 o::ld student(int32_t df, o::ld t, bool upper) {
+    if (df > 2 * kSeriesTerms &&
+        o::less(o::div(o::square(t), o::load_i32(df)), o::load(&kCertainlyLong))) {
+        const bool negative = o::less(t, o::zero());
+        const o::ld a = student_tail(df, o::abs(t));
+        return negative == upper ? o::sub(o::one(), a) : a;
+    }
     const Lower l = student_sum(df, t);
     if (l.done) return upper ? o::sub(o::one(), l.value) : l.value;
     const bool negative = o::less(t, o::zero());
