@@ -734,49 +734,50 @@ TENREAL_API void TENREAL_CALL tenreal_copysign(const Ext80 *sign_src, const Ext8
  * operation, the result already stored.  Other failures are the unit's own
  * exceptions: masked, the unit's response is stored; unmasked, the trap
  * comes before dst is written.  Denormal operand and precision may be raised
- * by any of them.  Accuracy figures are the largest errors measured at
- * 64-bit precision, nearest, on an AMD EPYC and an Intel Xeon (the larger of
- * the two).  The last bit of F2XM1 and FYL2X differs between processor
- * models (each is documented within 1 ulp), so another unit may differ a
- * little from these figures.
+ * by any of them.  Accuracy figures are bounds at 64-bit precision, round
+ * to nearest: each lies above the largest error measured on 10^6 random
+ * points of its region (all 64 significand bits random) on an AMD EPYC,
+ * with room for another unit's F2XM1 and FYL2X, whose last bit differs
+ * between processor models (each is documented within 1 ulp); the
+ * measured largest error follows in brackets.
  */
 
-/* Square root (FSQRT, 0 ulp).  x < 0, -infinity included: invalid, the x87
- * indefinite; -0 gives -0. */
+/* Square root (FSQRT, correctly rounded).  x < 0, -infinity included:
+ * invalid, the x87 indefinite; -0 gives -0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_sqrt(const Ext80 *x, Ext80 *dst);
-/* Cube root of x > 0 through the logarithm (28 ulp for x in [2^-64, 2^64],
- * growing with |ln x| to 7300 ulp at the ends of the range); +0 and -0 are
- * returned unchanged.  x < 0: invalid, NaN (no sign is restored); +infinity:
- * invalid, NaN. */
+/* Cube root of x > 0 through the logarithm (33 ulp for x in [2^-64, 2^64]
+ * [30.5], growing with |ln x| to 8100 ulp at the ends of the range [7661]);
+ * +0 and -0 are returned unchanged.  x < 0: invalid, NaN (no sign is
+ * restored); +infinity: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_cbrt(const Ext80 *x, Ext80 *dst);
-/* e^x (1.4 ulp for |x| <= 1; the rounding of x * log2(e) makes the error
- * grow with |x|, to 9200 ulp near the bounds).  An infinity: invalid, NaN.
- * x above about 11356.52: overflow, +infinity; below about -11355.14:
- * underflow, a denormal or 0. */
+/* e^x (2.1 ulp for |x| <= 1 [1.54]; the rounding of x * log2(e) makes the
+ * error grow with |x|, to 10100 ulp near the bounds [9623]).  An infinity:
+ * invalid, NaN.  x above about 11356.52: overflow, +infinity; below about
+ * -11355.14: underflow, a denormal or 0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_exp(const Ext80 *x, Ext80 *dst);
-/* 2^x (0.8 ulp over the whole range).  An infinity: invalid, NaN;
+/* 2^x (1.3 ulp over the whole range [0.78]).  An infinity: invalid, NaN;
  * x >= 16384: overflow, +infinity; x < -16382: underflow. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_pow2(const Ext80 *x, Ext80 *dst);
 /* 10^x by x * log2(10), the constant stored rounded to nearest whatever the
- * rounding control (2.5 ulp for |x| <= 1, 8800 ulp near the bounds).  An
- * infinity: invalid, NaN; overflow and underflow as for tenreal_exp (bounds
- * about 4932.08 and -4931.48). */
+ * rounding control (3.2 ulp for |x| <= 1 [2.56], 10000 ulp near the bounds
+ * [9539]).  An infinity: invalid, NaN; overflow and underflow as for
+ * tenreal_exp (bounds about 4932.08 and -4931.48). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_pow10(const Ext80 *x, Ext80 *dst);
 /* Natural, common and base-2 logarithms: log2(x) by FYL2X, divided by the
  * unit's log2(e) and log2(10) (which follow the rounding control) for the
- * first two (1.8, 1.4 and 0.8 ulp).  +0 or -0: zero divide, -infinity;
- * x < 0: invalid, NaN; +infinity gives +infinity. */
+ * first two (2.2 [1.62], 2.1 [1.49] and 1 ulp [0.62]).  +0 or -0: zero
+ * divide, -infinity; x < 0: invalid, NaN; +infinity gives +infinity. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_ln(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_log(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_log2(const Ext80 *x, Ext80 *dst);
 /* Logarithm of y to the base x (the base first): log2(y) / log2(x)
- * (2.12 ulp at the worst point found).  x = 1: zero divide, a signed infinity (NaN with invalid
+ * (3.0 ulp [2.38]).  x = 1: zero divide, a signed infinity (NaN with invalid
  * when y is 1 too); a zero or negative argument fails as in tenreal_log2,
  * then the division. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_logxy(const Ext80 *x, const Ext80 *y, Ext80 *dst);
-/* x^y = 2^((y * ln x) * log2(e)): 15 ulp for x in [1/2, 2] and |y| <= 10;
- * the error grows with |y ln x|, to 1000 ulp for x in [0.01, 100] and
- * |y| <= 100.
+/* x^y = 2^((y * ln x) * log2(e)): 19 ulp for x in [1/2, 2] and |y| <= 10
+ * [17.5]; the error grows with |y ln x|, to 1240 ulp for x in [0.01, 100]
+ * and |y| <= 100 [1176].
  *  - x = +0 or -0 with y > 0: +0.  With y zero or negative: zero divide and
  *    invalid, NaN.
  *  - x < 0 with y integral: |x|^y, negated for odd y; x < 0 with y not
@@ -795,18 +796,20 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_pow(const Ext80 *x, const Ext80 *y, Ext8
  * control word.  NaN arguments and failures as for the roots and
  * logarithms above: a quiet NaN comes back unchanged, a signalling NaN
  * quieted with invalid operation, and the unit's exceptions otherwise.
- * Accuracy figures are the largest errors measured at 64-bit precision,
- * nearest, on an AMD EPYC and an Intel Xeon (the larger of the two); FSIN,
- * FCOS, FPTAN, FSINCOS and FPATAN differ in the last bit between processor
- * models (each is documented within 1 ulp, and FSIN, FCOS, FPTAN and
- * FSINCOS reduce with a 66-bit pi: up to |x| * 2^-66 more in absolute
- * terms), so another unit may differ a little from these figures.
+ * Accuracy figures are bounds at 64-bit precision, round to nearest, set
+ * above the largest errors measured on 10^6 random points per region (all
+ * 64 significand bits random) on an AMD EPYC, which follow in brackets,
+ * with room for another unit: FSIN, FCOS, FPTAN, FSINCOS, FPATAN, F2XM1
+ * and FYL2X differ in the last bit between processor models (each is
+ * documented within 1 ulp, and FSIN, FCOS, FPTAN and FSINCOS reduce with
+ * a 66-bit pi: up to |x| * 2^-66 more in absolute terms).
  */
 
-/* Sine, cosine and tangent by FSIN, FCOS and FPTAN (0.64, 0.55 and 0.63 ulp
- * for |x| <= pi/4; the unit reduces larger arguments with its own pi, to an
- * absolute error of 12 * 2^-63 for |x| <= 1000, many ulps near the zeros of
- * the function).  For |x| >= 2^63 the argument is first reduced exactly
+/* Sine, cosine and tangent by FSIN, FCOS and FPTAN (1 ulp, the
+ * instructions' documented accuracy, for |x| <= pi/4 [0.54, 0.54, 0.68];
+ * the unit reduces larger arguments with its own pi, to an absolute error
+ * of 13 * 2^-63 for |x| <= 1000 [11.9], many ulps near the zeros of the
+ * function).  For |x| >= 2^63 the argument is first reduced exactly
  * modulo twice the FLDPI value (the tangent too), so the result is that of
  * the remainder.  An infinity: invalid, the x87 indefinite. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_sin(const Ext80 *x, Ext80 *dst);
@@ -816,24 +819,27 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_tan(const Ext80 *x, Ext80 *dst);
  * cosine is stored first, so with one buffer for both it holds the sine.  A
  * NaN argument puts the same quiet NaN into both. */
 TENREAL_API void TENREAL_CALL tenreal_sincos(const Ext80 *x, Ext80 *sin_dst, Ext80 *cos_dst);
-/* Arcsine in [-pi/2, pi/2]: FPATAN(x, sqrt((-x)*x + 1)) (5.3 ulp, near
- * |x| = 1), and arccosine in [0, pi]: the stored nearest pi/2 minus that
- * (3 ulp for x <= 0; toward x = 1 an absolute error of 4 * 2^-63).
+/* Arcsine in [-pi/2, pi/2]: FPATAN(x, sqrt((-x)*x + 1)) (113 ulp [106.7],
+ * near |x| = 1, where 1 - x*x cancels), and arccosine in [0, pi]: the
+ * stored nearest pi/2 minus that (35 ulp for x <= 0 [33.1]; over [-1, 1]
+ * an absolute error of 54 * 2^-63 [51.3]).
  * |x| > 1, infinities included: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_asin(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_acos(const Ext80 *x, Ext80 *dst);
-/* Arctangent in [-pi/2, pi/2] (0.54 ulp); +-infinity gives +-pi/2. */
+/* Arctangent in [-pi/2, pi/2] (1 ulp, FPATAN's documented accuracy [0.61]);
+ * +-infinity gives +-pi/2. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atan(const Ext80 *x, Ext80 *dst);
 /* Angle of the point (x, y) in [-pi, pi], the ordinate first (FPATAN,
- * 0.6 ulp).  Zeros and infinities as FPATAN has them (y = +0, x = -0
+ * 1 ulp [0.62]).  Zeros and infinities as FPATAN has them (y = +0, x = -0
  * gives pi; both +infinity give pi/4) and raise nothing. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
 /* Hyperbolic sine, cosine and tangent from a = e^x and b = e^-x, each by
  * the power-of-two split: (a - b) / 2, (a + b) / 2, (a - b) / (a + b)
- * (sinh: an absolute error of 1.6 * 2^-63 for |x| <= 1, where a - b
- * cancels, and 18 ulp for 1 <= |x| <= 20; cosh: 1.5 ulp for |x| <= 1; both
- * grow with |x| as the error of e^x does, to 9200 ulp near the bounds;
- * tanh: an absolute error of 0.7 * 2^-63 for |x| <= 1/2, 2.4 ulp beyond).
+ * (sinh: an absolute error of 2.5 * 2^-63 for |x| <= 1 [1.89], where a - b
+ * cancels, and 19.5 ulp for 1 <= |x| <= 20 [18.1]; cosh: 2.3 ulp for
+ * |x| <= 1 [1.73]; both grow with |x| as the error of e^x does, to 10100
+ * ulp near the bounds [9600]; tanh: an absolute error of 1.5 * 2^-63 for
+ * |x| <= 1/2 [0.89], 3.7 ulp beyond [3.01]).
  * -0 gives +0, cosh(0) is exactly 1.  An infinity: invalid, NaN.
  * |x| above about 11356.523: overflow, a signed infinity for sinh and
  * cosh, invalid and NaN for tanh.  |x| above about 11355.137: underflow of
@@ -843,24 +849,27 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_atan2(const Ext80 *y, const Ext80 *x, Ex
 TENREAL_API Ext80 *TENREAL_CALL tenreal_sinh(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_cosh(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_tanh(const Ext80 *x, Ext80 *dst);
-/* Inverse hyperbolic sine log2(x + sqrt(x*x + 1)) / log2(e) (1.7 ulp for
- * x >= 1, an absolute error of 1.3 * 2^-63 on [0, 1]; for x < 0 the sum
- * cancels and the error grows, reaching zero divide and -infinity from
- * about -2^32).  -0 gives +0; -infinity: invalid, NaN. */
+/* Inverse hyperbolic sine log2(x + sqrt(x*x + 1)) / log2(e) (2.4 ulp for
+ * x >= 1 [1.76], an absolute error of 2.2 * 2^-63 on [0, 1] [1.55]; for
+ * x < 0 the sum cancels and the error grows, reaching zero divide and
+ * -infinity from about -2^32).  -0 gives +0; -infinity: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_asinh(const Ext80 *x, Ext80 *dst);
-/* Inverse hyperbolic cosine log2(x + sqrt(x*x - 1)) / log2(e) (1.6 ulp);
+/* Inverse hyperbolic cosine log2(x + sqrt(x*x - 1)) / log2(e) (3.6 ulp
+ * [2.94]);
  * acosh(1) = +0.  -1 < x < 1: invalid, NaN; x <= -1: invalid, NaN (or zero
  * divide and -infinity once the sum cancels); -infinity: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_acosh(const Ext80 *x, Ext80 *dst);
 /* Inverse hyperbolic tangent log2((1 + x) / (1 - x)) / log2(e) / 2
- * (2 ulp for |x| >= 1/2, an absolute error of 0.8 * 2^-63 below).  -0
+ * (2.8 ulp for |x| >= 1/2 [2.16], an absolute error of 1.4 * 2^-63 below
+ * [0.85]).  -0
  * gives +0; x = 1: zero divide, +infinity; x = -1: zero divide, -infinity;
  * |x| > 1: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atanh(const Ext80 *x, Ext80 *dst);
 /* sqrt(a*a + b*b) without a square root and without intermediate overflow:
  * five fixed iterations of the Pythagorean sum on p = max(|a|, |b|) and
- * q = min (1.9 ulp for arguments of like size, 0.9 ulp where one is far
- * smaller); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
+ * q = min (2.2 ulp [1.98 for arguments of like size, 1.34 over pairs of
+ * all sizes]; additions, multiplications and divisions only, so the same
+ * bits on every unit); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
  * One argument infinite and the other nonzero: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ext80 *dst);
 
