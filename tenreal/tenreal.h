@@ -890,7 +890,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * The gcd is exact for all finite magnitudes.  The counts are exact while
  * the factorials involved are (N up to 25); beyond, each factorial rounds
  * once per factor: against GMP for N up to 1754 (10^6 random pairs),
- * permutations within @PERM@ and combinations within @COMB@ relative.
+ * permutations within 1.1e-18 [9.4e-19] and combinations within 1.8e-18 [1.53e-18] relative.
  * From N = 1755 on, where N! overflows, the counts are the products of the
  * factors that do not cancel, (N - R + 1) ... N over 1 ... min(R, N - R)
  * for combinations, carried with a running exponent, so a count overflows
@@ -982,9 +982,9 @@ TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x,
  * zeros give zero divide then invalid (the x87 indefinite when masked),
  * +infinity and -infinity invalid (NaN); overflow above about 1755.5.
  * Accuracy, largest relative error against MPFR on 10^6 random points
- * (stated bound, measured on an AMD EPYC in brackets): (0, 20] @G1@;
- * [20, 200] @G2@; [200, 1755] @G3@; [-20, 0) @G4@, near the integers
- * included; [-200, -20] @G5@; [-1754, -200] @G6@.  Named values (1, 2,
+ * (stated bound, measured on an AMD EPYC in brackets): (0, 20] 1.6e-17 [1.2e-17];
+ * [20, 200] 2.5e-16 [1.86e-16]; [200, 1755] 2.5e-15 [1.93e-15]; [-20, 0) 2.5e-17 [1.25e-17], near the integers
+ * included; [-200, -20] 2.5e-16 [1.68e-16]; [-1754, -200] 2.5e-15 [1.95e-15].  Named values (1, 2,
  * 5, 0.5, -0.5) are within 5e-18. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
 /* Bessel functions of integer order n.  J_n(0) is 1 for n = 0 and 0
@@ -1002,10 +1002,11 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * max(|n|, |x|), normalised by J0 + 2 (J2 + J4 + ...) = 1, and for Y the
  * Neumann sums gathered on the way and the forward recurrence.  Where the
  * recurrence overflows (tiny arguments: J_2 below about 3e-1644, J_10
- * below 3e-448; orders far above x, such as above 1600 at x = 1), it is
- * run again without its flags and J comes from its power series (y/2)^n /
- * n! (1 - (y/2)^2 / (n + 1) + ...), exact but for about one rounding per
- * order; J below the range is then a zero with underflow.  Below 2^-16381
+ * below 3e-448; orders far above x, such as above 1600 at x = 1), the
+ * flags it raised are dropped (it runs with every exception masked where
+ * it may overflow) and J comes from its power series (y/2)^n / n! (1 -
+ * (y/2)^2 / (n + 1) + ...), about one rounding per order; J below the range
+ * is then a zero with underflow.  Below 2^-16381
  * Y_0 = (2/pi) (ln(x/2) + gamma) and Y_1 = -(2/pi) / x, their other terms
  * being below 2^-32000 of them (J_0 of any denormal is 1); higher orders of
  * Y recur forward from them and overflow.
@@ -1024,9 +1025,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * against the envelope near the zeros, and as relative error where
  * |x| <= |n|, on 10^6 random (argument, order) points (stated bound,
  * measured on an AMD EPYC in brackets):
- *   |x| <= 45, orders 0 to 1000: J @B1@, Y @B2@;
- *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): @B3@;
- *   45 < |x| <= 10^6, higher orders up to 1000: @B4@;
+ *   |x| <= 45, orders 0 to 1000: J 8e-18 [5.77e-18], Y 6.5e-18 [4.41e-18];
+ *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 8e-19 [5.06e-19, 4.7e5 points];
+ *   45 < |x| <= 10^6, higher orders up to 1000: 1.6e-18 [8.8e-19, 3.4e5 points];
  *   arguments where the recurrence overflows (the series): J within
  *   (|n| + 4) 2^-63, Y_0 and Y_1 within 2e-19.
  * Time, measured on an Intel Xeon: about 0.4 us for small orders and
@@ -1100,7 +1101,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext
  * lambda <= 1.6 Temme's uniform expansion (seven terms), below it the
  * series of P(a, x / 2), above it the asymptotic series of Q; the smaller
  * tail is formed directly and is within 3e-18 + a mu 2^-61 relative,
- * mu = lambda - 1 - ln lambda (e^(-a mu) is its size; measured @C4@ of
+ * mu = lambda - 1 - ln lambda (e^(-a mu) is its size; measured 0.44 of
  * that allowance on 20000 points, df up to 2^31 - 1).  Where a sum runs,
  * the lower tail is 1 minus the upper, absolute.  Accuracy: df 1 to 40 and
  * 0 < x <= 60: @C2@ absolute; df 1 to 201 and x <= 400: @C3@ absolute. */
@@ -1128,7 +1129,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * 4096: @F2@ absolute (10^5 points), the upper tail for small odd df1
  * within 3e-18 + u 2^-61 relative, u = (df2 + df1 - 2) / 4 ln(1 + df1 f /
  * df2); both df from 32000 to 10^6, f within 4 standard deviations of 1
- * (the long sums): @F3@ times the larger df absolute (1500 points). */
+ * (the long sums): 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,

@@ -158,12 +158,12 @@ o::ld jn_series(int64_t m, o::ld y) {
     return o::mul(t, sum);
 }
 
-// floor(log2 v) for v >= 1 summed over 1..m: a lower bound of log2(m!).
-int64_t log2_factorial_floor(int64_t m) {
+// ceil(log2 k) summed over k = 2 ... m: an upper bound of log2(m!).
+int64_t log2_factorial_ceil(int64_t m) {
     int64_t total = 0;
-    for (int j = 1; (int64_t(1) << j) <= m; ++j) {
-        const int64_t first = int64_t(1) << j;
-        const int64_t last = std::min(m, (first << 1) - 1);
+    for (int j = 1; (int64_t(1) << (j - 1)) < m; ++j) {
+        const int64_t first = (int64_t(1) << (j - 1)) + 1;  // ceil(log2 k) = j for k in [first, 2^j]
+        const int64_t last = std::min(m, int64_t(1) << j);
         total += j * (last - first + 1);
     }
     return total;
@@ -172,12 +172,14 @@ int64_t log2_factorial_floor(int64_t m) {
 // Whether the recurrence for J_m(y) may overflow.  Its unnormalised J_0 is
 // about 1 / (J_m(y) (y/2)), so it overflows only where (y/2)^(m+1) / m!
 // lies near or below 2^-16384; measured, it does so from about 2^-16413
-// (order 1000) to 2^-16382 (order 2).  The bound here, with y < 2^(e+1)
-// and log2(m!) at least the sum of floor(log2 k), flags everything below
-// 2^-16084 and so every such point.
+// (order 1000) to 2^-16382 (order 2).  With y in [2^e, 2^(e+1)), so
+// log2(y/2) >= e - 1, and log2(m!) at most the sum of ceil(log2 k), the
+// bound below is at most log2 of (y/2)^(m+1) / m!: every point where that
+// lies below 2^(-16384 + 300) is flagged, and so every point that
+// overflows.
 bool may_overflow(int64_t m, const Ext80 *x) {
     const int e = int(sign_exponent(x) & kExpMask) - 16383;
-    return (m + 1) * e - log2_factorial_floor(m) < -16384 + 300;
+    return (m + 1) * (e - 1) - log2_factorial_ceil(m) < -16384 + 300;
 }
 
 // J_m(y) where the recurrence may overflow: it runs with every exception
