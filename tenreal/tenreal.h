@@ -1087,7 +1087,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext
 /* Chi-square with df degrees of freedom.  Even df: the finite sum.  Odd
  * df: the finite sum plus twice the normal tail of sqrt(x), which from x =
  * 1 on comes from the Mills ratio with its exponential e^(-x/2) formed from
- * x itself: so the upper tail of df = 1 is within @C1@ relative for x >= 1
+ * x itself: so the upper tail of df = 1 is within 5e-19 [2.46e-19] relative for x >= 1
  * down to the bottom of the range, and for larger odd df within 1e-18 +
  * x 2^-64 relative (the rounding of the sum's first exponent, x / 2
  * log2(e)); below x = 1 the normal tail is 0.5 minus the series, absolute.
