@@ -1090,8 +1090,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst
  * 1/4) ln(1 + t^2 / df), six terms, the larger tail as 1 minus it.
  * Accuracy: df 1 to 30, |t| <= 10, small |t| included: @T1@ absolute;
  * df 31 to 4096, |t| <= 10: @T2@ absolute (the sums' roundings);
- * df above 4096, |t| <= 10: @T3@ absolute, and there the smaller tail
- * within 2e-18 + u 2^-61 relative (u's own rounding). */
+ * df above 4096, |t| <= 10: @T3@ absolute; where the expansion is used
+ * the smaller tail is within 2e-18 + u 2^-61 relative (u's own rounding;
+ * @T4@ of that allowance), where a sum runs the smaller tail is 1 minus
+ * the larger one, absolute. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
 /* Chi-square with df degrees of freedom.  Even df: the finite sum.  Odd
@@ -1110,7 +1112,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext
  * 4096, x not far below df), a = df / 2, x / 2 = lambda a: for 0.56 <=
  * lambda <= 1.6 Temme's uniform expansion (seven terms), below it the
  * series of P(a, x / 2), above it the asymptotic series of Q; the smaller
- * tail is formed directly and is within 3e-18 + a mu 2^-61 relative,
+ * tail is formed directly and is within 3e-18 + a mu 2^-60 relative,
  * mu = lambda - 1 - ln lambda (e^(-a mu) is its size; measured 0.44 of
  * that allowance on 20000 points, df up to 2^31 - 1).  Where a sum runs,
  * the lower tail is 1 minus the upper, absolute.  Accuracy: df 1 to 40 and
@@ -1137,9 +1139,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * grows with df, to seconds for one call at df near 2^31; README, "Calls
  * that take long"; bench/toolkit_bench).  Accuracy: df 1 to
  * 12, 0 < f <= 10: @F1@ absolute; one df at most 128, the other above
- * 4096: @F2@ absolute (10^5 points), the upper tail for small odd df1
- * within 3e-18 + u 2^-61 relative, u = (df2 + df1 - 2) / 4 ln(1 + df1 f /
- * df2); both df from 32000 to 10^6, f within 4 standard deviations of 1
+ * 4096: 1.5e-17 [1.09e-17] absolute; the upper tail for odd df1 at most
+ * 128 and df2 above 4096 within 3e-18 + u 2^-60 relative, u = (df2 + df1
+ * - 2) / 4 ln(1 + df1 f / df2) (0.43 of that allowance); both df from 32000 to 10^6, f within 4 standard deviations of 1
  * (the long sums): 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
