@@ -621,6 +621,7 @@ o::ld chi_tail(int32_t df, o::ld x, bool lower) {
 
 // P(F > f) with m and n degrees of freedom.
 constexpr int32_t kDirectRatioFrom = 1024;
+constexpr Ext80 kSixtyFourth = o::constant(0x3FF9, 0x8000000000000000ull);
 
 // With too_long given, an even-df sum longer than kSeriesTerms terms is
 // abandoned (*too_long set, the value of no use).
@@ -629,11 +630,14 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     if (m % 2 != 0 && n % 2 == 0) return o::sub(o::one(), f_upper(n, m, o::div(o::one(), f), too_long));
     const o::ld ratio_v = o::div(o::mul(o::load_i32(m), f), o::load_i32(n));
     const o::ld c2 = o::div(o::one(), o::add(ratio_v, o::one()));
-    // For df2 above 1024 with c2 near 1 (v = df1 f / df2 < 1/4), s2 and
-    // ln c2 come from v itself: 1 - c2 would cancel (a relative error of
-    // about 2^-64 / s2 in s2, raised to powers up to df / 2) and so would
-    // log2 of the rounded c2.  Elsewhere, and for smaller df2, as before.
-    const bool from_v = n > kDirectRatioFrom && o::less(ratio_v, o::load(&kQuarter));
+    // With c2 near 1, s2 and ln c2 come from v = df1 f / df2 itself: 1 - c2
+    // would cancel (a relative error of about 2^-64 / s2 in s2, raised to
+    // powers up to df / 2) and so would log2 of the rounded c2.  So for v
+    // below 1/4 where df2 exceeds 1024, and below 1/64 for any df2 (above
+    // it the cancellation costs under 2e-19), positive df only; elsewhere as
+    // before.
+    const bool from_v =
+        m > 0 && n > 0 && o::less(ratio_v, o::load(n > kDirectRatioFrom ? &kQuarter : &kSixtyFourth));
     const o::ld s2 = from_v ? o::div(ratio_v, o::add(ratio_v, o::one())) : o::sub(o::one(), c2);
     const bool may_settle = m > 0 && n > 0;  // c2 and s2 in [0, 1]
     if (m % 2 == 0) {

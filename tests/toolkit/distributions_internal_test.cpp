@@ -209,6 +209,11 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
             for (int n = 1; n <= 30; ++n) {
                 for (int i = 1; i <= 40; i += 5) {
                     const Ext80 f = tt::from_ld(i / 8.0L + 0.0078125L);
+                    // Below df1 f / df2 = 1/64 the squared sine comes from that
+                    // ratio instead of the cancelling 1 - c2 (tails_test), and so
+                    // in the exchanged sum below df2 / (df1 f) = 1/64.
+                    const long double v = m * tt::to_ld(f) / n;
+                    if (v < 1.0L / 64 || 1 / v < 1.0L / 64) continue;
                     Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
                                     [&](Ext80 *d) { tenreal_dist_f_u(m, n, &f, d); });
                     ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << i;
