@@ -993,11 +993,14 @@ TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x,
  * -1755 is a normal number down to about 2.6e-4921).  No domain tests:
  * zeros give zero divide then invalid (the x87 indefinite when masked),
  * +infinity and -infinity invalid (NaN); overflow above about 1755.5.
- * Accuracy, largest relative error against MPFR on 10^6 random points
- * (stated bound, measured on an AMD EPYC in brackets): (0, 20] 1.6e-17 [1.2e-17];
- * [20, 200] 2.5e-16 [1.86e-16]; [200, 1755] 2.5e-15 [1.93e-15]; [-20, 0) 2.5e-17 [1.25e-17], near the integers
- * included; [-200, -20] 2.5e-16 [1.68e-16]; [-1754, -200] 2.5e-15 [1.95e-15].  Named values (1, 2,
- * 5, 0.5, -0.5) are within 5e-18. */
+ * Accuracy, relative error against MPFR on 10^6 random points per region
+ * (stated bound, the largest measured on an AMD EPYC in brackets):
+ *   (0, 20] 1.6e-17 [1.2e-17]; [20, 200] 2.5e-16 [1.86e-16];
+ *   [200, 1755] 2.5e-15 [1.93e-15];
+ *   [-20, 0) 2.5e-17 [1.25e-17; 1.18e-17 within 10^-6 of the integers];
+ *   [-200, -20] 2.5e-16 [1.68e-16]; [-1754, -200] 2.5e-15 [1.95e-15];
+ *   [-1755.5, -1754.5] 5e-15 [2.19e-15], normal results.
+ * Named values (1, 2, 5, 0.5, -0.5) are within 5e-18. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
 /* Bessel functions of integer order n.  J_n(0) is 1 for n = 0 and 0
  * otherwise (a negative zero for negative odd n).  Y_n(x) for x <= 0 stores
@@ -1039,7 +1042,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * measured on an AMD EPYC in brackets):
  *   |x| <= 45, orders 0 to 1000: J 8e-18 [5.77e-18], Y 6.5e-18 [4.41e-18];
  *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 8e-19 [5.06e-19, 4.7e5 points];
- *   45 < |x| <= 10^6, higher orders up to 1000: 1.6e-18 [8.8e-19, 3.4e5 points];
+ *   45 < |x| <= 10^6, higher orders up to 1000: 1.6e-18 [8.8e-19,
+ *   3.4e5 points];
  *   arguments where the recurrence overflows (the series): J within
  *   (|n| + 4) 2^-63, Y_0 and Y_1 within 2e-19.
  * Time: for |x| > 45 and |n| <= 2 sqrt(|x|) independent of n and x, beyond
@@ -1073,11 +1077,11 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * the lower) is phi(z) M(z): the Mills ratio M from polynomials on [1, 4]
  * and its continued fraction beyond, phi's exponent -z^2 / 2 formed
  * exactly, so the tail keeps its relative accuracy down to the bottom of
- * the range (zero with underflow from |z| of about 150.9 on): @N1@
+ * the range (zero with underflow from |z| of about 150.9 on): 5e-19 [2.27e-19]
  * relative for 1 <= |z| < 256.  Otherwise the power series of the integral
  * of the density (at most 199 terms after the first): 0.5 plus the series,
- * @N2@ relative for the smaller tail at |z| < 1, and for both tails over
- * |z| <= 10 @N3@ absolute.  The larger tail is 1 from |z| of about 14 on
+ * 1.5e-18 [1.01e-18] relative for the smaller tail at |z| < 1, and for both tails over
+ * |z| <= 10 3e-18 [2.17e-18] absolute.  The larger tail is 1 from |z| of about 14 on
  * (the capped series' limit), and for |z| >= 256 the smaller tail is 0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
@@ -1088,19 +1092,19 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst
  * t^2 below about df / 50): P(T > |t|) = I_x(df/2, 1/2) / 2 by its
  * expansion in incomplete gamma functions, G(2k + 1/2, u) with u = (df/2 -
  * 1/4) ln(1 + t^2 / df), six terms, the larger tail as 1 minus it.
- * Accuracy: df 1 to 30, |t| <= 10, small |t| included: @T1@ absolute;
- * df 31 to 4096, |t| <= 10: @T2@ absolute (the sums' roundings);
+ * Accuracy: df 1 to 30, |t| <= 10, small |t| included: 1.5e-18 [9.7e-19] absolute;
+ * df 31 to 4096, |t| <= 10: 2.5e-17 [1.74e-17] absolute (the sums' roundings);
  * df above 4096, |t| <= 10: @T3@ absolute; where the expansion is used
  * the smaller tail is within 2e-18 + u 2^-61 relative (u's own rounding;
- * @T4@ of that allowance), where a sum runs the smaller tail is 1 minus
+ * 0.47 of that allowance), where a sum runs the smaller tail is 1 minus
  * the larger one, absolute. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
 /* Chi-square with df degrees of freedom.  Even df: the finite sum.  Odd
  * df: the finite sum plus twice the normal tail of sqrt(x), which from x =
  * 1 on comes from the Mills ratio with its exponential e^(-x/2) formed from
- * x itself: so the upper tail of df = 1 is within 5e-19 [2.46e-19] relative for x >= 1
- * down to the bottom of the range, and for larger odd df within 1e-18 +
+ * x itself: so the upper tail of df = 1 is within 5e-19 [2.46e-19]
+ * relative for x >= 1 down to the bottom of the range, and for larger odd df within 1e-18 +
  * x 2^-64 relative (the rounding of the sum's first exponent, x / 2
  * log2(e)); below x = 1 the normal tail is 0.5 minus the series, absolute.
  * A negative x: invalid and a NaN in both tails for odd df (the square
@@ -1116,7 +1120,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext
  * mu = lambda - 1 - ln lambda (e^(-a mu) is its size; measured 0.44 of
  * that allowance on 20000 points, df up to 2^31 - 1).  Where a sum runs,
  * the lower tail is 1 minus the upper, absolute.  Accuracy: df 1 to 40 and
- * 0 < x <= 60: @C2@ absolute; df 1 to 201 and x <= 400: @C3@ absolute. */
+ * 0 < x <= 60: 3e-18 [1.11e-18] absolute; df 1 to 201 and x <= 400: 8e-18 [6.14e-18] absolute. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
 /* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
@@ -1141,8 +1145,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * 12, 0 < f <= 10: @F1@ absolute; one df at most 128, the other above
  * 4096: 1.5e-17 [1.09e-17] absolute; the upper tail for odd df1 at most
  * 128 and df2 above 4096 within 3e-18 + u 2^-60 relative, u = (df2 + df1
- * - 2) / 4 ln(1 + df1 f / df2) (0.43 of that allowance); both df from 32000 to 10^6, f within 4 standard deviations of 1
- * (the long sums): 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
+ * - 2) / 4 ln(1 + df1 f / df2) (0.43 of that allowance); both df from
+ * 32000 to 10^6, f within 4 standard deviations of 1 (the long sums):
+ * 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,

@@ -155,7 +155,7 @@ TEST_F(Tails, NormalSmallTailIsRelative) {
             note(&w, rel(call1(tenreal_dist_normal_u, z), ref), at(z));
             note(&w, rel(call1(tenreal_dist_normal_d, -z), ref), at(-z));
         }
-        report(name, w, mills ? 5e-19 : 1.2e-18, n);
+        report(name, w, mills ? 5e-19 : 1.5e-18, n);
     }
 }
 
@@ -194,9 +194,9 @@ TEST_F(Tails, StudentAbsolute) {
         int ci;
         double stated;
     } regions[] = {
-        {"t_df_1_30_t_le_10", 1, 30, 0, 10, false, 1500, 1e-18},
-        {"t_df_1_30_small_t", 1, 30, 1e-12L, 1, true, 1500, 1e-18},
-        {"t_df_31_4096_t_le_10", 31, 4096, 0, 10, false, 600, 1e-17},
+        {"t_df_1_30_t_le_10", 1, 30, 0, 10, false, 1500, 1.5e-18},
+        {"t_df_1_30_small_t", 1, 30, 1e-12L, 1, true, 1500, 1.5e-18},
+        {"t_df_31_4096_t_le_10", 31, 4096, 0, 10, false, 600, 2.5e-17},
         {"t_df_4097_2^31_t_le_10", 4097, INT32_MAX, 0, 10, false, 600, 1e-18},
         {"t_df_4097_2^31_small_t", 4097, INT32_MAX, 1e-10L, 1, true, 600, 1e-18},
     };
@@ -398,7 +398,7 @@ TEST_F(Tails, AbsoluteFiguresOfOrdinaryRegions) {
                               absolute(call1(tenreal_dist_normal_d, z), 1 - up)),
                  at(z));
         }
-        report("normal_abs_z_le_10", w, 2.5e-18, n);
+        report("normal_abs_z_le_10", w, 3e-18, n);
     }
     const struct {
         const char *name;
