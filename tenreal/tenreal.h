@@ -1094,7 +1094,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst
  * 1/4) ln(1 + t^2 / df), six terms, the larger tail as 1 minus it.
  * Accuracy: df 1 to 30, |t| <= 10, small |t| included: 1.5e-18 [9.7e-19] absolute;
  * df 31 to 4096, |t| <= 10: 2.5e-17 [1.74e-17] absolute (the sums' roundings);
- * df above 4096, |t| <= 10: @T3@ absolute; where the expansion is used
+ * df above 4096, |t| <= 10: 5e-19 [1.63e-19] absolute; where the expansion is used
  * the smaller tail is within 2e-18 + u 2^-61 relative (u's own rounding;
  * 0.47 of that allowance), where a sum runs the smaller tail is 1 minus
  * the larger one, absolute. */

@@ -197,8 +197,8 @@ TEST_F(Tails, StudentAbsolute) {
         {"t_df_1_30_t_le_10", 1, 30, 0, 10, false, 1500, 1.5e-18},
         {"t_df_1_30_small_t", 1, 30, 1e-12L, 1, true, 1500, 1.5e-18},
         {"t_df_31_4096_t_le_10", 31, 4096, 0, 10, false, 600, 2.5e-17},
-        {"t_df_4097_2^31_t_le_10", 4097, INT32_MAX, 0, 10, false, 600, 1e-18},
-        {"t_df_4097_2^31_small_t", 4097, INT32_MAX, 1e-10L, 1, true, 600, 1e-18},
+        {"t_df_4097_2^31_t_le_10", 4097, INT32_MAX, 0, 10, false, 600, 5e-19},
+        {"t_df_4097_2^31_small_t", 4097, INT32_MAX, 1e-10L, 1, true, 600, 5e-19},
     };
     for (const auto &r : regions) {
         Draw d(r.name);
