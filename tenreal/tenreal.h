@@ -1142,10 +1142,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * sum runs (both df odd or of mixed parity, both above 128: its time still
  * grows with df, to seconds for one call at df near 2^31; README, "Calls
  * that take long"; bench/toolkit_bench).  Accuracy: df 1 to
- * 12, 0 < f <= 10: @F1@ absolute; one df at most 128, the other above
+ * 12, 0 < f <= 10: 1e-18 [6.37e-19] absolute; one df at most 128, the other above
  * 4096: 1.5e-17 [1.09e-17] absolute; the upper tail for odd df1 at most
  * 128 and df2 above 4096 within 3e-18 + u 2^-60 relative, u = (df2 + df1
- * - 2) / 4 ln(1 + df1 f / df2) (0.43 of that allowance); both df from
+ * - 2) / 4 ln(1 + df1 f / df2) (0.45 of that allowance); both df from
  * 32000 to 10^6, f within 4 standard deviations of 1 (the long sums):
  * 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
