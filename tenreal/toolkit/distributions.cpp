@@ -608,6 +608,13 @@ o::ld chi_tail(int32_t df, o::ld x, bool lower) {
         const Tails t = gamma_tails_large(df, x);
         return unit_interval(lower ? t.p : t.q);
     }
+    // +infinity: the sums' first term is already the NaN of infinity minus
+    // infinity (invalid), and so is everything after it; for large df that
+    // NaN is taken at once instead of after df / 2 steps.
+    if (df > 2 * kSeriesTerms && o::greater(x, o::load(&kLargest))) {
+        const o::ld nan = pow2_split(o::mul(o::mul(x, o::load(&kMinusHalf)), o::l2e()));
+        return lower ? o::sub(o::one(), nan) : nan;
+    }
     bool too_long = false;
     const o::ld q = chi_upper(df, x, ordinary ? &too_long : nullptr);
     if (!too_long) {
