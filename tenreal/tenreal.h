@@ -1062,7 +1062,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * chi-square a statistic not negative) a probability that rounds a little
  * outside [0, 1] is the end it passed.  The finite sums for whole degrees
  * of freedom run at most 2048 terms; where they would run longer the t and
- * chi-square tails, and F with one df of at most 128, come from uniform
+ * chi-square tails, and F with one df much smaller than the other, come from
  * asymptotic expansions instead (below), so such calls end in bounded
  * time at any df.  Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
@@ -1135,9 +1135,10 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2, (df1 +
  * df2) / 2 for both odd, fewer where the terms stop changing the sum; the
  * lower tail is the upper tail of 1 / f with the df exchanged.  Where the
- * sum would exceed 2048 terms: with one df at most 128 and the other above
- * 4096 the expansion of I_x(a, b) for large a in incomplete gamma functions
- * (eight terms); else, both df even, the other sum, of df1 / 2 instead of
+ * sum would exceed 2048 terms: with one df at most 128, or at most 0.57
+ * times the other's 2/3 power, and the other above 4096, the expansion of
+ * I_x(a, b) for large a in incomplete gamma functions (eight terms); else,
+ * both df even, the other sum, of df1 / 2 instead of
  * df2 / 2 terms (or the reverse), as 1 minus the other tail; else the long
  * sum runs (both df odd or of mixed parity, both above 128: its time still
  * grows with df, to seconds for one call at df near 2^31; README, "Calls
@@ -1145,7 +1146,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * 12, 0 < f <= 10: 1e-18 [6.37e-19] absolute; one df at most 128, the other above
  * 4096: 1.5e-17 [1.09e-17] absolute; the upper tail for odd df1 at most
  * 128 and df2 above 4096 within 3e-18 + u 2^-60 relative, u = (df2 + df1
- * - 2) / 4 ln(1 + df1 f / df2) (0.45 of that allowance); both df from
+ * - 2) / 4 ln(1 + df1 f / df2) (0.45 of that allowance); the smaller df
+ * from 129 up to that power: 2.5e-16 [1.26e-16, 6000 points] absolute (the
+ * chi-square tail the expansion starts from sets it); both df from
  * 32000 to 10^6, f within 4 standard deviations of 1 (the long sums):
  * 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,

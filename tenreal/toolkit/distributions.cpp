@@ -514,6 +514,23 @@ struct Tails {
     o::ld q, p;
 };
 
+// mu = t - ln(1 + t) for t = lambda - 1 in [-0.44, 0.6]:
+// s t - 2 s^3 (1/3 + s^2/5 + ...), s = t / (2 + t), |s| < 0.29.
+o::ld mu_near_one(o::ld t) {
+    const o::ld sv = o::div(t, o::add(two(), t));
+    const o::ld s2 = o::square(sv);
+    o::ld sig = o::div(o::one(), o::load_i32(37));
+    for (int32_t j = 17; j >= 1; --j) sig = o::add(o::mul(sig, s2), o::div(o::one(), o::load_i32(2 * j + 1)));
+    return o::sub(o::mul(sv, t), o::mul(two(), o::mul(o::mul(sv, s2), sig)));
+}
+
+// Gamma*(a) = 1 + g_1 / a + ... + g_5 / a^5 for a of 64 or more.
+o::ld gamma_star(o::ld ia) {
+    o::ld gs = o::load(&kStirlingStar[4]);
+    for (int k = 3; k >= 0; --k) gs = o::add(o::mul(gs, ia), o::load(&kStirlingStar[k]));
+    return o::add(o::one(), o::mul(gs, ia));
+}
+
 Tails gamma_tails_large(int32_t df, o::ld x2) {
     const o::ld a = o::mul(o::load_i32(df), o::load(&kHalf));
     const o::ld x = o::mul(x2, o::load(&kHalf));
@@ -524,12 +541,7 @@ Tails gamma_tails_large(int32_t df, o::ld x2) {
     const o::ld ia = o::div(o::one(), a);
     const o::ld root = o::mul(o::sqrt(a), o::load(&kSqrt2Pi));  // sqrt(2 pi a)
     if (!o::less(lam, o::load(&kTemmeLow)) && !o::greater(lam, o::load(&kTemmeHigh))) {
-        // mu = t - ln(1 + t) = s t - 2 s^3 (1/3 + s^2/5 + ...), s = t / (2 + t)
-        const o::ld sv = o::div(t, o::add(two(), t));
-        const o::ld s2 = o::square(sv);
-        o::ld sig = o::div(o::one(), o::load_i32(37));
-        for (int32_t j = 17; j >= 1; --j) sig = o::add(o::mul(sig, s2), o::div(o::one(), o::load_i32(2 * j + 1)));
-        const o::ld mu = o::sub(o::mul(sv, t), o::mul(two(), o::mul(o::mul(sv, s2), sig)));
+        const o::ld mu = mu_near_one(t);
         o::ld eta = o::sqrt(o::mul(mu, two()));
         if (o::less(t, o::zero())) eta = o::neg(eta);
         o::ld sum = o::zero();
@@ -566,9 +578,7 @@ Tails gamma_tails_large(int32_t df, o::ld x2) {
         const o::ld tiny = below_range();
         return o::less(lam, o::one()) ? Tails{o::one(), tiny} : Tails{tiny, o::one()};
     }
-    o::ld gs = o::load(&kStirlingStar[4]);
-    for (int k = 3; k >= 0; --k) gs = o::add(o::mul(gs, ia), o::load(&kStirlingStar[k]));
-    gs = o::add(o::one(), o::mul(gs, ia));
+    const o::ld gs = gamma_star(ia);
     const Scaled g = exp_minus(am);
     const o::ld d = o::div(g.m, o::mul(root, gs));
     o::ld sum = o::one(), term = o::one();
@@ -718,16 +728,30 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
 
 // ---- F with one small and one large df ----
 //
-// I_x(A, B), A = big / 2 (big above 4096), B = small / 2 (small at most
-// 128), x = 1 / (1 + v): the expansion of tail_table.h in incomplete gamma
-// functions, eight terms; with T = A + (B - 1) / 2 >= 2048 its terms fall
-// at least as fast as (B + 2k)^2 / (2 pi T)^2 and (ln(1 + v) / 2 pi)^2 do.
+// I_x(A, B), A = big / 2 (big above 4096), B = small / 2, x = 1 / (1 + v):
+// the expansion of tail_table.h in incomplete gamma functions, eight terms,
+// for small at most 128 or small^3 <= 3 big^2 / 16.  With T = A + (B - 1)
+// / 2 >= 2048 the k-th term relative to the first is about r^k / k!, r =
+// B^3 / (24 T^2) (c_k(B) grows like ((B - 1) / 24)^k / k!, the gamma
+// functions like (B + 2k)^2k), at most 2^-8 by the bound on small (or,
+// for small <= 128, 2^-3; then the terms fall as (B + 2k)^2 / (2 pi T)^2
+// and (ln(1 + v) / 2 pi)^2 do), so eight terms leave less than 1e-21.
 // Gamma(B, u) / Gamma(B) is the chi-square tail of small df at 2u, the
 // higher orders follow upward, Gamma(s + 1, u) = s Gamma(s, u) + u^s e^-u,
 // all terms positive.  The tail has the relative accuracy of the
 // chi-square tail and of e^-u u^B, whose exponent rounds to about u 2^-63.
 
 constexpr int32_t kSmallDf = 128;
+
+// Whether the expansion serves df small beside big (big above 4096): small
+// <= 128, or small^3 <= 3 big^2 / 16, checked in integers as small (q + 1)
+// <= 3 big / 16, q = floor(small^2 / big) (conservative; no overflow).
+bool expansion_serves(int32_t small, int32_t big) {
+    if (small <= 0 || big <= 2 * kSeriesTerms || small > big) return false;
+    if (small <= kSmallDf) return true;
+    const uint64_t s = uint64_t(small), b = uint64_t(big);
+    return s * ((s * s) / b + 1) <= 3 * b / 16;
+}
 constexpr int kBetaTerms = 8;
 
 o::ld chi_tail(int32_t df, o::ld x, bool lower);
@@ -760,10 +784,30 @@ o::ld beta_large_small(int32_t big, int32_t small, o::ld v) {
         for (int j = 1; j <= k; ++j) acc = o::add(acc, o::mul(o::mul(o::load_i32(j), h[j]), c[k - j]));
         c[k] = o::div(acc, o::load_i32(k));
     }
-    // Gamma(B) and e^-u u^B / Gamma(B)
-    o::ld gb = (small & 1) ? o::sqrt(o::load(&kPi)) : o::one();
-    for (o::ld k = (small & 1) ? o::load(&kHalf) : o::one(); o::less(k, b); k = o::add(k, o::one())) gb = o::mul(gb, k);
-    o::ld e = o::div(exp_e(o::sub(o::mul(b, o::yl2x(u, o::ln2())), u)), gb);
+    // e^-u u^B / Gamma(B): for small df from Gamma(B) as a product, beyond
+    // as B e^(-B mu) / (sqrt(2 pi B) Gamma*(B)), mu = lambda - 1 - ln lambda,
+    // lambda = u / B (Gamma(B) itself would overflow from B = 1755 on)
+    o::ld e;
+    if (small <= kSmallDf) {
+        o::ld gb = (small & 1) ? o::sqrt(o::load(&kPi)) : o::one();
+        for (o::ld k = (small & 1) ? o::load(&kHalf) : o::one(); o::less(k, b); k = o::add(k, o::one()))
+            gb = o::mul(gb, k);
+        e = o::div(exp_e(o::sub(o::mul(b, o::yl2x(u, o::ln2())), u)), gb);
+    } else {
+        const o::ld lam = o::div(u, b);
+        const o::ld t = o::div(o::sub(u, b), b);
+        const o::ld mu = (!o::less(lam, o::load(&kTemmeLow)) && !o::greater(lam, o::load(&kTemmeHigh)))
+                             ? mu_near_one(t)
+                             : o::sub(t, o::yl2x(lam, o::ln2()));
+        const Product bm = exact_product(b, mu);
+        if (o::greater(bm.hi, o::load(&kFarBelowRange))) {
+            e = o::zero();
+        } else {
+            const Scaled g = exp_minus(bm);
+            const o::ld root = o::mul(o::sqrt(b), o::load(&kSqrt2Pi));
+            e = scale(o::div(o::mul(g.m, b), o::mul(root, gamma_star(o::div(o::one(), b)))), g.e);
+        }
+    }
     o::ld q = chi_tail(small, o::mul(u, two()), false);
     o::ld sum = q, tk = o::one(), sv = b;
     for (int k = 1; k <= kBetaTerms; ++k) {
@@ -794,9 +838,9 @@ o::ld f_tail(int32_t m, int32_t n, o::ld f, bool lower) {
     if (lower && !o::greater(o::div(o::one(), f), o::zero())) return o::one();
     if (!too_long) return sound ? unit_interval(r) : r;
     o::ld upper;
-    if (m <= kSmallDf && n > 2 * kSeriesTerms) {
+    if (expansion_serves(m, n)) {
         upper = beta_large_small(n, m, o::div(o::mul(o::load_i32(m), f), o::load_i32(n)));
-    } else if (n <= kSmallDf && m > 2 * kSeriesTerms) {
+    } else if (expansion_serves(n, m)) {
         upper = o::sub(o::one(), beta_large_small(m, n, o::div(o::load_i32(n), o::mul(o::load_i32(m), f))));
     } else if (m % 2 == 0 && n % 2 == 0) {
         bool other_too_long = false;
