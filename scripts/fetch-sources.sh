@@ -9,10 +9,11 @@
 # installer writes it, or deb822 .sources files), else deb.debian.org.
 # --print-source prints the deb-src entry it would use and does nothing else.
 # apt's configuration is read through apt-config, so APT_CONFIG (a file
-# setting Dir) points it at another root, as the tests do.
+# setting Dir) points it at another root, as the tests do;
+# TENREAL_SOURCES_DIR names another folder for the sources.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dest=$root/build/sources
+dest=${TENREAL_SOURCES_DIR:-$root/build/sources}
 fail() { echo "fetch-sources.sh: $*" >&2; exit 1; }
 print_only=0
 case ${1:-} in
@@ -130,11 +131,14 @@ printf '%s\n' "$stanza" >"$apt/sources.d/debian-src.sources"
 opts=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.d"
       -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
 echo "fetching the GMP and MPFR sources from $uri ($suite)"
-apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 || {
+# (apt-get update takes an index it could not fetch for a warning: here it
+# is the one index wanted, so any failure is an error)
+if ! apt-get "${opts[@]}" --error-on=any update >"$apt/update.log" 2>&1 ||
+   grep -qE 'Failed to fetch|Some index files failed to download' "$apt/update.log"; then
   tail -n 20 "$apt/update.log" >&2
   fail "apt-get update of the source list ($uri $suite, deb-src) failed; the entry was:
 $stanza"
-}
+fi
 (cd "$dest" && apt-get "${opts[@]}" source --download-only gmp mpfr4 >"$apt/source.log" 2>&1) || {
   tail -n 20 "$apt/source.log" >&2
   fail "apt-get source --download-only gmp mpfr4 from $uri failed"
