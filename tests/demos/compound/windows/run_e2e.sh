@@ -42,4 +42,4 @@ wait \$pid || status=\$?
 wineserver -w || true
 exit \$status
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh"
+bash "$(dirname "$0")/../../../../scripts/xvfb-run.sh" -s "-screen 0 1024x768x24" bash "$work/inner.sh"
