@@ -44,16 +44,7 @@ suite=$( (. "$os_release" && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
 # inline key (a deb822 field over several lines) is written to a file.
 entries() {
   local f
-  if [ -r "$list" ]; then
-    sed 's/#.*//' "$list" | awk '$1 == "deb" {
-      i = 2; sb = "-"
-      if ($2 ~ /^\[/) {
-        o = ""; while (i <= NF && $i !~ /\]$/) { o = o " " $i; i++ } o = o " " $i; i++
-        if (match(o, /signed-by=[^] ]+/)) sb = substr(o, RSTART + 10, RLENGTH - 10)
-      }
-      if (i + 1 <= NF) print $i, $(i + 1), sb }'
-  fi
-  for f in "$parts"*.list; do
+  for f in "$list" "$parts"*.list; do
     [ -r "$f" ] || continue
     sed 's/#.*//' "$f" | awk '$1 == "deb" {
       i = 2; sb = "-"
