@@ -29,12 +29,12 @@ static int passed, failed;
 static HWND dialog;
 static DWORD program_pid;
 
-static void check(int ok, const char *what) {
+static void check(int ok, const char *what, const char *got) {
     if (ok) {
         ++passed;
     } else {
         ++failed;
-        printf("FAILED: %s\n", what);
+        printf(got ? "FAILED: %s (got \"%s\")\n" : "FAILED: %s\n", what, got);
     }
 }
 
@@ -208,8 +208,7 @@ int main(int argc, char **argv) {
     click(IDC_CALCULATE);
     expect_message("演算でエラーが発生しました", "n = 0: arithmetic error");
     read_field(IDC_RESULT, got, sizeof got);
-    check_waited(strcmp(got, "10000") == 0, "result unchanged after the arithmetic error",
-                 "the dialog to be back from its message box", got);
+    check(strcmp(got, "10000") == 0, "result unchanged after the arithmetic error", got);
 
     enter("16289", "5%", "10", "1");
     click(IDC_CALCULATE);
@@ -225,20 +224,19 @@ int main(int argc, char **argv) {
     click(IDC_CALCULATE);
     expect_message("元金の入力が正しくありません", "invalid first field, mode 1");
     read_field(IDC_RESULT, got, sizeof got);
-    check_waited(strcmp(got, "10000") == 0, "result unchanged after input errors",
-                 "the dialog to be back from its message box", got);
+    check(strcmp(got, "10000") == 0, "result unchanged after input errors", got);
 
     /* Escape does not close the dialog: a click posted after it shows its
      * effect in a dialog still open.  The close command does close it. */
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     click(IDC_PRESENT);
     expect_field(IDC_AMOUNT_LABEL, "複利終値", "a click handled after escape");
-    check(IsWindow(dialog) && IsWindowVisible(dialog), "escape keeps the dialog");
+    check(IsWindow(dialog) && IsWindowVisible(dialog), "escape keeps the dialog", NULL);
     PostMessageA(dialog, WM_CLOSE, 0, 0);
     DWORD code = 1;
     if (WaitForSingleObject(pi.hProcess, DEADLINE_MS) == WAIT_OBJECT_0) {
         GetExitCodeProcess(pi.hProcess, &code);
-        check(code == 0, "exit code 0 after close");
+        check(code == 0, "exit code 0 after close", NULL);
     } else {
         check_waited(0, "close", "the program to end after WM_CLOSE", "still running");
         TerminateProcess(pi.hProcess, 1);
