@@ -112,9 +112,7 @@ const char *fast_decimal(const char *p, bool neg, void *dst, int32_t *rc) {
         bool eneg = false;
         if (*r == '+' || *r == '-') eneg = *r++ == '-';
         if (digit_value(*r) <= 9) {
-            int64_t x = 0;
-            for (unsigned v; (v = digit_value(*r)) <= 9; ++r)
-                if (x < kExpLimit) x = x * 10 + v;
+            const int64_t x = exponent_digits(r);
             e10 += eneg ? -x : x;
             s = r;
         }

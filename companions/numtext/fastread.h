@@ -8,7 +8,18 @@
 
 namespace numtext {
 
-constexpr int kExpLimit = 100000000;  // decimal exponents saturate here
+// The digits of an exponent, at least one at p: read exactly below 10^17
+// and saturated from there (p moves past all of them).  No text in memory
+// has enough digits to move the point by 10^16 places, so every exponent
+// from 10^17 on gives the same result as the exact one would: an overflow
+// or an underflow (or zero, for a zero mantissa).
+constexpr int64_t kExponentSaturation = 100000000000000000;  // 10^17
+inline int64_t exponent_digits(const char *&p) {
+    int64_t x = 0;
+    for (unsigned v; (v = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+        if (x < kExponentSaturation) x = x * 10 + v;
+    return x;
+}
 
 // 10^q as P x 2^b with P in [2^127, 2^128) and 10^q - 3 x 2^b < P x 2^b <=
 // 10^q, for kPow10First <= q <= kPow10First + 27 kPow10Count - 1 (about

@@ -3,6 +3,7 @@
 // printf-like form.  Formats are interpreted here, never handed to a printf
 // function, and every write goes through a sink bounded by the buffer size.
 #include <cstddef>
+#include <cstring>
 
 #include "bignum.h"
 #include "digits.h"
@@ -321,8 +322,9 @@ int32_t format_value(const Value &v, const Conversion &cv, Sink &out, char *digi
                     if (rem > half || (rem == half && odd)) {
                         ++keep;
                         if (b.frac == 0 || keep >> (4 * b.frac)) {
-                            ++b.lead;
+                            // 1.fff... rounded up to 2: written 0x1.000...p(e + 1)
                             keep = 0;
+                            ++b.bexp;
                         }
                     }
                     b.hexfrac = b.frac ? keep << dropped : 0;
@@ -406,6 +408,45 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa(const void *value, 
     }
     write_special(v, out);
     out.finish();
+    return NUMTEXT_OK;
+}
+
+extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, NumtextDecimal *out) {
+    if (!value || !out) return NUMTEXT_BAD_ARGUMENT;
+    const Value v = decode(value);
+    NumtextDecimal d;
+    std::memset(&d, 0, sizeof d);
+    d.negative = v.neg ? 1 : 0;
+    d.sign_exponent = v.raw.se;
+    switch (v.kind) {
+    case Kind::Zero:
+        d.digits[0] = '0';
+        d.count = 1;
+        d.kind = NUMTEXT_KIND_FINITE;
+        break;
+    case Kind::Finite: {
+        int n, k;
+        shortest_digits(v.f, v.e, v.unequal, d.digits, &n, &k);
+        std::memset(d.digits + n, 0, sizeof d.digits - static_cast<size_t>(n));  // the paths leave bytes past n
+        d.count = n;
+        d.exponent = k - 1;
+        d.kind = NUMTEXT_KIND_FINITE;
+        break;
+    }
+    case Kind::Infinity:
+        d.kind = NUMTEXT_KIND_INFINITY;
+        break;
+    case Kind::QuietNan:
+    case Kind::SignallingNan:
+        d.kind = v.kind == Kind::QuietNan ? NUMTEXT_KIND_QNAN : NUMTEXT_KIND_SNAN;
+        d.payload = v.raw.sig & 0x3FFFFFFFFFFFFFFFull;
+        break;
+    case Kind::Unsupported:
+        d.kind = NUMTEXT_KIND_UNSUPPORTED;
+        d.payload = v.raw.sig;
+        break;
+    }
+    std::memcpy(out, &d, sizeof d);
     return NUMTEXT_OK;
 }
 

@@ -40,6 +40,17 @@
 #define NUMTEXT_API __attribute__((visibility("default")))
 #endif
 
+#if defined(__cplusplus)
+#define NUMTEXT_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define NUMTEXT_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+#define NUMTEXT_STATIC_ASSERT_CAT2(a, b) a##b
+#define NUMTEXT_STATIC_ASSERT_CAT(a, b) NUMTEXT_STATIC_ASSERT_CAT2(a, b)
+#define NUMTEXT_STATIC_ASSERT(cond, msg) \
+    typedef char NUMTEXT_STATIC_ASSERT_CAT(numtext_static_assert_, __LINE__)[(cond) ? 1 : -1]
+#endif
+
 /* Results. */
 #define NUMTEXT_OK 0
 #define NUMTEXT_NO_NUMBER 1  /* strtold: no number at the start of the text */
@@ -53,6 +64,48 @@
 
 /* Longest text of ___numtext_ldtoa, terminator excluded. */
 #define NUMTEXT_LDTOA_MAX 31
+
+/* Kinds of value in a NumtextDecimal. */
+#define NUMTEXT_KIND_FINITE 0      /* zeros, denormals, normals, pseudo-denormals */
+#define NUMTEXT_KIND_INFINITY 1
+#define NUMTEXT_KIND_QNAN 2
+#define NUMTEXT_KIND_SNAN 3
+#define NUMTEXT_KIND_UNSUPPORTED 4 /* pseudo-NaNs, pseudo-infinities, unnormals, pseudo-zeros */
+
+/* Most digits of a NumtextDecimal (digits[] holds them and a zero byte). */
+#define NUMTEXT_DECIMAL_DIGITS 21
+
+/*
+ * The shortest decimal digits that read back to the same value, as
+ * ___numtext_ldtod gives them: exactly the digits of ___numtext_ldtoa.
+ * A packed layout of 56 bytes, the same on every platform.
+ */
+#pragma pack(push, 1)
+typedef struct NumtextDecimal {
+    char digits[24];        /* '0'..'9', count of them, then zero bytes (a C string) */
+    int32_t count;          /* finite: 1..21 digits, no leading or trailing zeros
+                               (a zero: the one digit "0"); other kinds: 0 */
+    int32_t exponent;       /* finite: value = d1.d2...dcount x 10^exponent, the
+                               exponent of the first digit (as "%Le" writes it);
+                               a zero: 0; other kinds: 0 */
+    int32_t negative;       /* 1 when the sign bit is set (-0 and negative NaNs
+                               included), else 0 */
+    int32_t kind;           /* NUMTEXT_KIND_FINITE .. NUMTEXT_KIND_UNSUPPORTED */
+    uint64_t payload;       /* NaNs: the significand without its top two bits, as
+                               ___numtext_ldtoa writes it; unsupported forms: the
+                               whole significand word; otherwise 0 */
+    uint16_t sign_exponent; /* the encoding's sign and exponent word, every kind */
+    uint8_t reserved[6];    /* zero */
+} NumtextDecimal;
+#pragma pack(pop)
+
+NUMTEXT_STATIC_ASSERT(sizeof(NumtextDecimal) == 56, "NumtextDecimal is 56 bytes");
+NUMTEXT_STATIC_ASSERT(offsetof(NumtextDecimal, count) == 24, "NumtextDecimal.count at 24");
+NUMTEXT_STATIC_ASSERT(offsetof(NumtextDecimal, exponent) == 28, "NumtextDecimal.exponent at 28");
+NUMTEXT_STATIC_ASSERT(offsetof(NumtextDecimal, negative) == 32, "NumtextDecimal.negative at 32");
+NUMTEXT_STATIC_ASSERT(offsetof(NumtextDecimal, kind) == 36, "NumtextDecimal.kind at 36");
+NUMTEXT_STATIC_ASSERT(offsetof(NumtextDecimal, payload) == 40, "NumtextDecimal.payload at 40");
+NUMTEXT_STATIC_ASSERT(offsetof(NumtextDecimal, sign_exponent) == 48, "NumtextDecimal.sign_exponent at 48");
 
 #ifdef __cplusplus
 extern "C" {
@@ -76,6 +129,15 @@ extern "C" {
  * (nothing written) or a null value (empty text).
  */
 NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa(const void *value, char *buffer);
+
+/*
+ * The shortest digits of the value, those of ___numtext_ldtoa, with their
+ * decimal exponent, sign and kind (see NumtextDecimal), for callers that lay
+ * the digits out themselves.  A pseudo-denormal is finite, with the value it
+ * has.  Returns NUMTEXT_OK; NUMTEXT_BAD_ARGUMENT for a null value or out
+ * (nothing written).
+ */
+NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, NumtextDecimal *out);
 
 /*
  * Formats the value under a printf-like format holding exactly one floating

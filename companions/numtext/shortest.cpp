@@ -42,13 +42,15 @@ constexpr uint64_t pow5_small(int i) {
     return p;
 }
 
-constexpr uint64_t kPow5Small[kPow5x128Step] = {
+// 5^0 .. 5^27: the factors of a table entry (up to 5^26) and the divisors of
+// the exact quotients (5^1 .. 5^27).
+constexpr uint64_t kPow5Small[kPow5x128Step + 1] = {
     pow5_small(0),  pow5_small(1),  pow5_small(2),  pow5_small(3),  pow5_small(4),  pow5_small(5),
     pow5_small(6),  pow5_small(7),  pow5_small(8),  pow5_small(9),  pow5_small(10), pow5_small(11),
     pow5_small(12), pow5_small(13), pow5_small(14), pow5_small(15), pow5_small(16), pow5_small(17),
     pow5_small(18), pow5_small(19), pow5_small(20), pow5_small(21), pow5_small(22), pow5_small(23),
-    pow5_small(24), pow5_small(25), pow5_small(26)};
-static_assert(kPow5Small[26] < (1ull << 63), "each factor fits in 63 bits");
+    pow5_small(24), pow5_small(25), pow5_small(26), pow5_small(27)};
+static_assert(kPow5Small[27] < (1ull << 63), "each factor and divisor fits in 63 bits");
 
 // 5^j <= G 2^b with 2^127 <= G < 2^128, G at most 3 units above the true
 // significand (one from the table, one from rounding the product up, and
@@ -426,15 +428,23 @@ bool shortest_digits_fast(uint64_t c, int q, bool unequal, char *out, int *n, in
         }
     };
     if (choose_shortest(y, inclusive, kk, tens, out, n, k)) return true;
+    return shortest_digits_quotient(c, q, unequal, out, n, k);
+}
+
+bool shortest_digits_quotient(uint64_t c, int q, bool unequal, char *out, int *n, int *k) {
+    const int kk = floor_log10_pow2(q, unequal) + 1;
     if (kk < 1 || kk > 27) return false;
     // Exact decimals among the values from 2^63 to 2^153: divide by 5^kk.
     // m 2^(q-2) / 10^kk = m 2^(q - 2 - kk) / 5^kk.
     const int t = q - 2 - kk;  // -3 .. 60
     if (t < -8 || t > 63) return false;
-    const U128 four_c{c >> 62, c << 2}, ends[2] = {{c >> 62, (c << 2) - (unequal ? 1 : 2)}, {c >> 62, (c << 2) + 2}};
-    // (4c has its two low bits clear: no borrow or carry between the halves.)
-    const U128 m[3] = {ends[0], four_c, ends[1]};
+    const bool inclusive = (c & 1) == 0;
+    // 4c - 2 (4c - 1) borrows from the upper half when the low half of 4c is
+    // 0; 4c + 2 never carries (4c has its two low bits clear).
+    const uint64_t low = c << 2, below = unequal ? 1 : 2;
+    const U128 m[3] = {{(c >> 62) - (low < below ? 1 : 0), low - below}, {c >> 62, low}, {c >> 62, low + 2}};
     Quotient e[3];
+    Quantity y[3];
     for (int i = 0; i < 3; ++i) {
         e[i] = quotient(m[i], t, kk);
         y[i] = quantity(e[i]);
@@ -475,6 +485,15 @@ bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) 
         return classify(y, g.exact, wh);
     };
     if (round_digits(quantity(y, g.exact, wh), kk, count, next, out, n, k)) return true;
+    return fixed_digits_quotient(f, e, count, out, n, k);
+}
+
+bool fixed_digits_quotient(uint64_t f, int e, int count, char *out, int *n, int *k) {
+    if (count < 1 || count > kMaxFastDigits) return false;
+    const int lz = clz64(f);
+    const uint64_t c = f << lz;
+    const int q = e - lz, e2 = q + 63;
+    const int kk = floor_log10_pow2(e2, false) - 17;
     if (kk < 1 || kk > 27) return false;
     // Exact decimals from 10^18 to 10^45: c 2^q / 10^kk = c 2^(q - kk) / 5^kk.
     if (q - kk < -8 || q - kk > 63) return false;  // -4 .. 59

@@ -14,11 +14,18 @@ namespace numtext {
 // then has to answer.
 bool shortest_digits_fast(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
 
+// The stage of shortest_digits_fast that divides exactly by 5^k (1 <= k <=
+// 27, values from 2^63 to 2^153): false outside that range, or when the
+// digits are not decided there either.
+bool shortest_digits_quotient(uint64_t f, int e, bool unequal, char *out, int *n, int *k);
+
 // As fixed_digits with significant = true, for 1 <= count <= kMaxFastDigits;
 // false when the rounding cannot be decided (as above).  The digits are the
 // same value (n may differ: digits past n read as zeros either way).
 constexpr int kMaxFastDigits = 22;
 bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k);
+// Its stage that divides exactly by 5^k (values from 10^18 to 10^45).
+bool fixed_digits_quotient(uint64_t f, int e, int count, char *out, int *n, int *k);
 
 // The text of ___numtext_ldtoa for the finite non-zero value (-1)^neg f 2^e
 // (unequal as for shortest_digits): at most 31 characters and a terminator

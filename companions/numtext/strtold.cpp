@@ -226,9 +226,7 @@ int32_t convert_hex(const char *&p, bool neg, void *dst) {
         bool eneg = false;
         if (*q == '+' || *q == '-') eneg = *q++ == '-';
         if (is_digit(*q)) {
-            int64_t x = 0;
-            for (; is_digit(*q); ++q)
-                if (x < kExpLimit) x = x * 10 + (*q - '0');
+            const int64_t x = exponent_digits(q);
             bexp += eneg ? -x : x;
             p = q;
         }
@@ -367,9 +365,7 @@ int32_t read_number(const char *text, char **end, void *dst, bool fast) {
             bool eneg = false;
             if (*r == '+' || *r == '-') eneg = *r++ == '-';
             if (is_digit(*r)) {
-                int64_t x = 0;
-                for (; is_digit(*r); ++r)
-                    if (x < kExpLimit) x = x * 10 + (*r - '0');
+                const int64_t x = exponent_digits(r);
                 d.exp10 += eneg ? -x : x;
                 q = r;
             }

@@ -83,6 +83,14 @@ void check_shortest(uint16_t se, uint64_t sig, Tally *t) {
     }
     shortest_text_exact((se & 0x8000) != 0, v.f, v.e, v.unequal, want);
     ASSERT_STREQ(text, want) << std::hex << se << " " << sig;
+    // The digits entry point gives the same digits: d1.d2... x 10^(k - 1).
+    NumtextDecimal dec;
+    ASSERT_EQ(___numtext_ldtod(bytes, &dec), NUMTEXT_OK);
+    ASSERT_EQ(std::string(dec.digits) + "e" + std::to_string(dec.exponent + 1),
+              std::string(a, static_cast<size_t>(na)) + "e" + std::to_string(ka))
+        << std::hex << se << " " << sig;
+    ASSERT_EQ(dec.count, na);
+    ASSERT_EQ(dec.negative, (se & 0x8000) ? 1 : 0);
     ++t->compared;
 }
 

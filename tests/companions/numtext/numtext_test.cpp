@@ -309,6 +309,111 @@ TEST_F(Numtext, LongestTextsFitIn32Bytes) {
     }
 }
 
+// ---- digits ----
+
+struct DigitsCase {
+    Ext80 v;
+    const char *digits;
+    int32_t exponent, negative, kind;
+    uint64_t payload;
+};
+
+TEST_F(Numtext, DigitsEntryPointGivesEveryKind) {
+    const DigitsCase table[] = {
+        {tt::pos_zero(), "0", 0, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::neg_zero(), "0", 0, 1, NUMTEXT_KIND_FINITE, 0},
+        {tt::one(), "1", 0, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0xBFFF, 0xC000000000000000ull), "15", 0, 1, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x3FEE, 0xA7C5AC471B478423ull), "1", -5, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x403F, 0x8000000000000000ull), "18446744073709551616", 19, 0, NUMTEXT_KIND_FINITE, 0},
+        {kMax, "1189731495357231765", 4932, 0, NUMTEXT_KIND_FINITE, 0},
+        {kMin, "33621031431120935063", -4932, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x0000, 1), "4", -4951, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x8000, 0x8000000000000000ull), "33621031431120935063", -4932, 1, NUMTEXT_KIND_FINITE, 0},
+        {tt::ext(0x4095, 0xCECB8F27F4200F3Aull), "2305843009213693952", 45, 0, NUMTEXT_KIND_FINITE, 0},
+        {tt::pos_inf(), "", 0, 0, NUMTEXT_KIND_INFINITY, 0},
+        {tt::neg_inf(), "", 0, 1, NUMTEXT_KIND_INFINITY, 0},
+        {tt::default_nan(), "", 0, 0, NUMTEXT_KIND_QNAN, 0},
+        {tt::indefinite(), "", 0, 1, NUMTEXT_KIND_QNAN, 0},
+        {tt::ext(0xFFFF, 0xFFFFFFFFFFFFFFFFull), "", 0, 1, NUMTEXT_KIND_QNAN, 0x3FFFFFFFFFFFFFFFull},
+        {tt::snan(1), "", 0, 0, NUMTEXT_KIND_SNAN, 1},
+        {tt::snan(0x2A, true), "", 0, 1, NUMTEXT_KIND_SNAN, 0x2A},
+        {tt::ext(0x3FFF, 0), "", 0, 0, NUMTEXT_KIND_UNSUPPORTED, 0},                                       // pseudo-zero
+        {tt::ext(0xFFFF, 0x4000000000000001ull), "", 0, 1, NUMTEXT_KIND_UNSUPPORTED, 0x4000000000000001ull},  // pseudo-NaN
+        {tt::ext(0x7FFF, 0), "", 0, 0, NUMTEXT_KIND_UNSUPPORTED, 0},                                       // pseudo-infinity
+        {tt::ext(0x4000, 0x7FFFFFFFFFFFFFFFull), "", 0, 0, NUMTEXT_KIND_UNSUPPORTED, 0x7FFFFFFFFFFFFFFFull},  // unnormal
+    };
+    for (const DigitsCase &c : table) {
+        NumtextDecimal d;
+        std::memset(&d, 0xA5, sizeof d);
+        ASSERT_EQ(___numtext_ldtod(&c.v, &d), NUMTEXT_OK) << c.v;
+        EXPECT_STREQ(d.digits, c.digits) << c.v;
+        EXPECT_EQ(d.count, static_cast<int32_t>(std::strlen(c.digits))) << c.v;
+        for (size_t i = std::strlen(c.digits); i < sizeof d.digits; ++i) EXPECT_EQ(d.digits[i], 0) << c.v;
+        EXPECT_EQ(d.exponent, c.exponent) << c.v;
+        EXPECT_EQ(d.negative, c.negative) << c.v;
+        EXPECT_EQ(d.kind, c.kind) << c.v;
+        EXPECT_EQ(d.payload, c.payload) << c.v;
+        EXPECT_EQ(d.sign_exponent, tt::se_of(c.v)) << c.v;
+        for (uint8_t r : d.reserved) EXPECT_EQ(r, 0) << c.v;
+    }
+    NumtextDecimal d;
+    std::memset(&d, 0xA5, sizeof d);
+    const Ext80 one = tt::one();
+    EXPECT_EQ(___numtext_ldtod(nullptr, &d), NUMTEXT_BAD_ARGUMENT);
+    EXPECT_EQ(static_cast<unsigned char>(d.digits[0]), 0xA5) << "nothing written";
+    EXPECT_EQ(___numtext_ldtod(&one, nullptr), NUMTEXT_BAD_ARGUMENT);
+}
+
+// The entry point's digits and exponent are those of the shortest text, for
+// every class of value.
+TEST_F(Numtext, DigitsEntryPointAgreesWithTheShortestText) {
+    std::mt19937_64 rng(2027);
+    for (int i = 0; i < 40000; ++i) {
+        const Ext80 v = i % 8 == 7 ? tt::ext(static_cast<uint16_t>(rng()), rng()) : random_value(rng, kClasses[i % 7]);
+        const std::string text = write(v);
+        NumtextDecimal d;
+        ASSERT_EQ(___numtext_ldtod(&v, &d), NUMTEXT_OK);
+        ASSERT_EQ(d.negative, (tt::se_of(v) & 0x8000) ? 1 : 0) << text;
+        ASSERT_EQ(d.sign_exponent, tt::se_of(v));
+        const size_t body = text[0] == '-' ? 1 : 0;
+        if (d.kind != NUMTEXT_KIND_FINITE) {
+            const char *word = d.kind == NUMTEXT_KIND_INFINITY ? "INF"
+                               : d.kind == NUMTEXT_KIND_QNAN   ? "NAN"
+                               : d.kind == NUMTEXT_KIND_SNAN   ? "SNAN"
+                                                               : "UNSUP";
+            ASSERT_EQ(text.compare(d.kind == NUMTEXT_KIND_UNSUPPORTED ? 0 : body, std::strlen(word), word), 0) << text;
+            ASSERT_EQ(d.count, 0) << text;
+            continue;
+        }
+        // The text's significant digits and the exponent of its first one.
+        std::string digits;
+        int point = -1, seen = 0, first = -1;
+        size_t j = body;
+        for (; j < text.size() && (text[j] == '.' || (text[j] >= '0' && text[j] <= '9')); ++j) {
+            if (text[j] == '.') {
+                point = seen;
+                continue;
+            }
+            ++seen;
+            if (digits.empty() && text[j] == '0') continue;
+            if (digits.empty()) first = seen;
+            digits += text[j];
+        }
+        if (point < 0) point = seen;
+        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        const int x = j < text.size() ? std::atoi(text.c_str() + j + 1) : 0;
+        if (digits.empty()) {
+            ASSERT_STREQ(d.digits, "0") << text;
+            ASSERT_EQ(d.exponent, 0) << text;
+        } else {
+            ASSERT_EQ(std::string(d.digits), digits) << text;
+            ASSERT_EQ(d.exponent, point - first + x) << text;
+        }
+        ASSERT_EQ(d.count, static_cast<int32_t>(std::strlen(d.digits))) << text;
+    }
+}
+
 // ---- reading ----
 
 #if NUMTEXT_TEST_REFERENCES
@@ -493,6 +598,48 @@ TEST_F(Numtext, VeryLongDigitStringsAreRoundedByAllTheirDigits) {
     EXPECT_EQ(read(many.c_str()), tt::one());
 }
 
+// Exponents of any length are read exactly where they can matter: the
+// point moves by the count of leading zeros (four bits each in hex) and
+// the exponent moves it back.  Exponents too large for any text to
+// balance decide overflow or underflow alone.
+TEST_F(Numtext, ExponentsOfAnyLengthAreReadExactly) {
+    const ReadCase table[] = {
+        {"1e0000000000000000000000000000000000004932", NUMTEXT_OK, 42, tt::ext(0x7FFE, 0xD72CB2A95C7EF6CDull)},
+        {"0x1p000000000000000000000000000000016383", NUMTEXT_OK, 40, tt::ext(0x7FFE, 0x8000000000000000ull)},
+        {"1e99999999999999999999999999", NUMTEXT_OVERFLOW, 28, tt::pos_inf()},
+        {"-0x1p99999999999999999999999999", NUMTEXT_OVERFLOW, 31, tt::neg_inf()},
+        {"1e-99999999999999999999999999", NUMTEXT_UNDERFLOW, 29, tt::pos_zero()},
+        {"0x1p-99999999999999999999999999", NUMTEXT_UNDERFLOW, 31, tt::pos_zero()},
+        {"0e99999999999999999999999999", NUMTEXT_OK, 28, tt::pos_zero()},
+        {"-0x0p-99999999999999999999999", NUMTEXT_OK, 29, tt::neg_zero()},
+    };
+    for (const ReadCase &c : table) {
+        int32_t rc;
+        const char *end;
+        const Ext80 v = read(c.text, &rc, &end);
+        EXPECT_EQ(rc, c.rc) << c.text;
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.used) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    // 250,000,000 zeros after the point, balanced by a ten-digit exponent:
+    // exactly 1, in hex ("0x0.00...01p1000000004") and in decimal
+    // ("0.00...01e250000003").
+    const size_t zeros = 250000000;
+    std::string text = "0x0." + std::string(zeros, '0') + "1p1000000004";
+    int32_t rc;
+    const char *end;
+    EXPECT_EQ(read(text.c_str(), &rc, &end), tt::one());
+    EXPECT_EQ(rc, NUMTEXT_OK);
+    EXPECT_EQ(static_cast<size_t>(end - text.c_str()), text.size());
+    text[1] = '.';
+    text[2] = text[3] = '0';
+    const size_t e = text.size() - 11;  // "p1000000004"
+    text.replace(e, 11, "e" + std::to_string(zeros + 3));
+    EXPECT_EQ(read(text.c_str(), &rc, &end), tt::one());
+    EXPECT_EQ(rc, NUMTEXT_OK);
+    EXPECT_EQ(static_cast<size_t>(end - text.c_str()), text.size());
+}
+
 TEST_F(Numtext, NullArgumentsAreRefused) {
     Ext80 v = tt::one();
     char *end = reinterpret_cast<char *>(&v);
@@ -558,9 +705,15 @@ TEST_F(Numtext, HexForms) {
         {tt::ext(0xBFFF, 0xC000000000000000ull), "%LA", "-0X1.8P+0"},
         {tt::ext(0x4000, 0xC90FDAA22168C235ull), "%La", "0x1.921fb54442d1846ap+1"},
         {tt::ext(0x4000, 0xC90FDAA22168C235ull), "%.3La", "0x1.922p+1"},
-        {tt::ext(0x3FFF, 0xC000000000000000ull), "%.0La", "0x2p+0"},   // 1.5: tie, to even
+        {tt::ext(0x3FFF, 0xC000000000000000ull), "%.0La", "0x1p+1"},   // 1.5: tie, to even (2)
         {tt::ext(0x3FFF, 0xA000000000000000ull), "%.0La", "0x1p+0"},   // 1.25
-        {tt::ext(0x3FFF, 0xFFFFFFFFFFFFFFFFull), "%.2La", "0x2.00p+0"},
+        {tt::ext(0x3FFF, 0xFFFFFFFFFFFFFFFFull), "%.2La", "0x1.00p+1"},
+        {tt::ext(0x3FFF, 0xFC00000000000000ull), "%.1La", "0x1.0p+1"},   // 1.f8: tie, to even (2)
+        {tt::ext(0x3FFF, 0xF400000000000000ull), "%.1La", "0x1.ep+0"},   // 1.e8: tie, to even
+        {kMax, "%.3La", "0x1.000p+16384"},
+        {kMax, "%.0LA", "0X1P+16384"},
+        {tt::ext(0xBFFF, 0xFFFFFFFFFFFFFFFFull), "%#.0La", "-0x1.p+1"},
+        {tt::ext(0x0000, 0x7FFFFFFFFFFFFFFFull), "%.3La", "0x1.000p-16382"},  // largest denormal
         {tt::ext(0x0000, 1), "%La", "0x1p-16445"},
         {tt::pos_zero(), "%La", "0x0p+0"},
         {tt::neg_zero(), "%.2La", "-0x0.00p+0"},
@@ -572,6 +725,24 @@ TEST_F(Numtext, HexForms) {
         {tt::ext(0x3FFF, 0), "%Le", "nan"},  // unsupported forms are not numbers
     };
     for (const auto &c : table) EXPECT_EQ(format(c.v, c.fmt), c.text) << c.fmt << " " << c.v;
+}
+
+// A rounding that carries out of the hex digits kept moves the binary
+// exponent, never the leading digit: 1.ff...f rounds to 0x1.00...p+1 at
+// every precision, and the largest value below the carry keeps its f's.
+TEST_F(Numtext, HexRoundingCarriesIntoTheExponent) {
+    for (int p = 0; p <= 15; ++p) {
+        const std::string zeros(static_cast<size_t>(p), '0'), fs(static_cast<size_t>(p), 'f');
+        const std::string point = p ? "." : "";
+        const std::string fmt = "%." + std::to_string(p) + "La";
+        // 1 + (2^(4p) - 1) 2^-4p + 2^-(4p+1): the tie just at the carry, to even (up)
+        const uint64_t tie = ~0ull << (62 - 4 * p);
+        EXPECT_EQ(format(tt::ext(0x3FFF, ~0ull), fmt.c_str()), "0x1" + point + zeros + "p+1") << p;
+        EXPECT_EQ(format(tt::ext(0x3FFF, tie), fmt.c_str()), "0x1" + point + zeros + "p+1") << p;
+        // the next value below the tie rounds down
+        EXPECT_EQ(format(tt::ext(0x3FFF, tie - 1), fmt.c_str()), "0x1" + point + fs + "p+0") << p;
+        EXPECT_EQ(format(tt::ext(0x7FFE, ~0ull), fmt.c_str()), "0x1" + point + zeros + "p+16384") << p;
+    }
 }
 
 TEST_F(Numtext, HexFormReadsBack) {
