@@ -6,8 +6,9 @@ ufuncs, for comparison) on random arguments, against mpmath at 200 bits.
     PYTHONPATH=build/default/python /usr/bin/python3 bench/python_accuracy.py [--points 2000]
 
 An ulp is that of the exact result in the 64-bit format (2^(e-63) for a
-result in [2^e, 2^(e+1))).  Random sampling finds typical worst cases, not
-guaranteed bounds."""
+result in [2^e, 2^(e+1))).  Every significand bit of the arguments is
+random.  Random sampling finds typical worst cases, not guaranteed bounds:
+the docstrings state the C header's figures, not these."""
 import argparse
 
 import mpmath
@@ -62,6 +63,20 @@ CASES = [
 ]
 
 
+def uniform64(rng, lo, hi, n):
+    """n values in [lo, hi] with all 64 significand bits random: a double
+    from the range, its 11 low bits then drawn anew (within the same
+    binade, so the values stay in the range up to its last bits)."""
+    x = rng.uniform(lo, hi, n).astype(LD)
+    raw = np.frombuffer(tenreal.pack(x), dtype=np.uint8).reshape(-1, 10).copy()
+    sig = raw[:, :8].copy().view(np.uint64).reshape(-1)
+    nonzero = sig != 0
+    sig[nonzero] = (sig[nonzero] & ~np.uint64(0x7FF)) | rng.integers(0, 0x800, nonzero.sum(),
+                                                                       dtype=np.uint64)
+    raw[:, :8] = sig.view(np.uint8).reshape(-1, 8)
+    return tenreal.unpack(raw.tobytes())
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--points", type=int, default=2000)
@@ -69,7 +84,7 @@ def main():
     rng = np.random.default_rng(2)
     print(f"{'function':<9} {'range':<28} {'tenreal ulp':>11} {'numpy ulp':>10}")
     for name, exact_fn, ranges in CASES:
-        xs = [rng.uniform(lo, hi, args.points).astype(LD) for lo, hi in ranges]
+        xs = [uniform64(rng, lo, hi, args.points) for lo, hi in ranges]
         ours = getattr(tenreal, name)(*xs)
         theirs = getattr(np, name)(*xs)
         worst = [0.0, 0.0]

@@ -174,3 +174,55 @@ def test_reading_ignores_the_locale(tmp_path, monkeypatch):
         assert tenreal.to_text(1.5) == "1.5"
     finally:
         locale.setlocale(locale.LC_NUMERIC, "C")
+
+
+def test_every_text_reads_back_unsupported_encodings_included():
+    rng = np.random.default_rng(62)
+    values = CLASS_TABLE + random_bits(rng, 3000)
+    assert any(not supported(v) for v in values)
+    texts = tenreal.to_text(from_bytes(values))
+
+    def read_back(v):
+        # a pseudo-denormal is written as the value it has: the normal with
+        # exponent 1, the one encoding of that value the reader gives
+        sig = int.from_bytes(v[:8], "little")
+        word = int.from_bytes(v[8:], "little")
+        if word & 0x7FFF == 0 and sig & TOP:
+            return v[:8] + (word | 1).to_bytes(2, "little")
+        return v
+
+    assert bits(tenreal.from_text(texts)) == [read_back(v) for v in values]
+    assert bits(tenreal.from_text(" unsup(0x3FFF4000000000000000) ")) == \
+        [ext(0, 0x3FFF, 0x4000000000000000)]
+    for bad in ("UNSUP(0x3fff400000000000000)", "UNSUP(0x3fff40000000000000000)",
+                "UNSUP(3fff4000000000000000)", "UNSUP(0x3fff4000000000000000", "-UNSUP(0x3fff4000000000000000)"):
+        with pytest.raises(ValueError):
+            tenreal.from_text(bad)
+
+
+ORDERS = ["<", ">", "=", "|"]
+
+
+@pytest.mark.parametrize("kind", ["U", "S"])
+def test_any_byte_order_and_layout(kind):
+    texts = ["1.5", "-2e-3", "  0x1p-16445", "nan(0x12)", "INF"]
+    want = bits(tenreal.from_text(texts))
+    for order in ORDERS:
+        if kind == "S" and order not in "|=":
+            continue
+        dt = np.dtype(order + kind + "12") if kind == "U" else np.dtype(kind + "12")
+        a = np.array(texts, dtype=dt)
+        assert bits(tenreal.from_text(a)) == want, dt
+        grid = np.array(texts * 2, dtype=dt).reshape(2, 5).T[::-1]      # strided, transposed
+        assert bits(tenreal.from_text(grid)) == bits(tenreal.from_text(np.array(grid.tolist())))
+    assert bits(tenreal.from_text(np.array(["1.5"], ">U3"))) == [nearest_ext("1.5")]
+
+
+@pytest.mark.parametrize("text", ["1\x002", "\x001", "1\x00\x002", " 1\x00 "])
+def test_embedded_nuls_are_no_number(text):
+    for s in (text, text.encode()):
+        for arg in (s, [s], np.array([s]), np.array(["3", s]).reshape(2, 1)):
+            with pytest.raises(ValueError, match="not a number"):
+                tenreal.from_text(arg)
+    # numpy's padding NULs at the end of an element are not the text's
+    assert tenreal.from_text(np.array(["1.5", "2"], dtype="U8")).tolist() == [1.5, 2]

@@ -4,6 +4,8 @@ bit: a table of every class of value, random bit patterns, random values,
 strides, broadcasting, out= and where=."""
 import ctypes
 import math
+import os
+import re
 import zlib
 
 import numpy as np
@@ -22,12 +24,12 @@ UNARY = {
     "log2": "tenreal_log2", "log10": "tenreal_log", "sqrt": "tenreal_sqrt",
     "cbrt": "tenreal_cbrt", "floor": "tenreal_floor", "ceil": "tenreal_ceil",
     "gamma": "tenreal_gamma", "ndtr": "tenreal_dist_normal_d",
-    "ndtrc": "tenreal_dist_normal_u",
+    "ndtrc": "tenreal_dist_normal_u", "pow10": "tenreal_pow10", "factorial": "tenreal_fact",
 }
 BINARY = {
     "arctan2": "tenreal_atan2", "power": "tenreal_pow", "hypot": "tenreal_hypot",
     "fmod": "tenreal_efmod", "remainder": "tenreal_efmod_ieee",
-    "nextafter": "tenreal_nextafter",
+    "nextafter": "tenreal_nextafter", "logxy": "tenreal_logxy",
 }
 ORDER_X = {"jn": "tenreal_jn", "yn": "tenreal_yn", "stdtr": "tenreal_dist_t_d",
            "stdtrc": "tenreal_dist_t_u", "chdtr": "tenreal_dist_chi_d",
@@ -70,10 +72,9 @@ def oracle(name, *args):
     elif name == "copysign":
         lib.tenreal_copysign(_buf(args[1]), _buf(args[0]), out)
     elif name == "trunc":
-        cw = lib.tenreal_storecw()
-        lib.tenreal_loadcw(cw | 0x0C00)
-        lib.tenreal_eint(_buf(args[0]), out)
-        lib.tenreal_loadcw(cw)
+        # toward zero: floor for the sign bit clear, ceil for it set
+        fn = lib.tenreal_ceil if bytes(args[0])[9] & 0x80 else lib.tenreal_floor
+        fn(_buf(args[0]), out)
     else:
         raise KeyError(name)
     flags = _status()
@@ -228,26 +229,54 @@ def test_other_dtypes_are_cast_to_longdouble():
         assert bits(r) == bits(tenreal.sqrt(np.asarray(arg).astype(np.longdouble)))
     s = tenreal.sin(1.0)
     assert type(s) is np.longdouble and bits(s) == expected("sin", bits(np.longdouble(1)))
-    # integer arguments of the toolkit: any integer dtype, not floats
+    # integer arguments of the toolkit: any integer dtype, and floats that
+    # hold integers; other floats are refused
     assert tenreal.jn(np.int8(2), 1.5) == tenreal.jn(2, np.longdouble(1.5))
-    with pytest.raises(TypeError):
-        tenreal.jn(2.0, 1.5)
+    assert bits(tenreal.jn(2.0, 1.5)) == bits(tenreal.jn(2, 1.5))
+    with pytest.raises(ValueError, match="integers, not 2.5"):
+        tenreal.jn(2.5, 1.5)
     # results may go to another float dtype by numpy's casting rules
     out = np.empty(4)
     tenreal.sqrt(np.arange(4), out=out)
     assert out.tolist() == [0, 1, np.sqrt(2), np.sqrt(3)]
 
 
-def test_every_ufunc_is_documented():
-    names = list(UNARY) + list(BINARY) + list(ORDER_X) + list(TWO_DF_X) + \
-        ["trunc", "copysign"]
-    for name in names:
-        doc = getattr(tenreal, name).__doc__
-        assert "tenreal_" in doc, name
-        assert "Accuracy" in doc and "Domain" in doc or name in ("copysign", "nextafter"), name
-    assert "no relative accuracy" in tenreal.ndtrc.__doc__
+def _header_comment(function):
+    """The comment block nearest above the declaration of function in
+    tenreal.h, whitespace and comment markers removed."""
+    with open(os.environ["TENREAL_HEADER"], encoding="utf-8") as f:
+        text = f.read()
+    head = text[:re.search(r"TENREAL_CALL " + function + r"\(", text).start()]
+    block = head[head.rindex("/*"):head.rindex("*/")]
+    return _words(block)
+
+
+def _words(text):
+    return " ".join(w for w in re.sub(r"/\*|\*/|^\s*\*", " ", text, flags=re.M).split()
+                    if set(w) != {"-"})
+
+
+CALLS = dict(UNARY, **BINARY, **ORDER_X, **TWO_DF_X, trunc="tenreal_floor",
+             copysign="tenreal_copysign", sincos="tenreal_sincos", modf="tenreal_modf",
+             frexp="tenreal_frexp", ldexp="tenreal_ldexp")
+
+
+@pytest.mark.parametrize("name", sorted(CALLS))
+def test_every_ufunc_carries_its_functions_contract(name):
+    """The figures are the C header's, word for word, and nothing else
+    states one: no measured figure of the layer's own."""
+    doc = getattr(tenreal, name).__doc__
+    assert CALLS[name] in doc
+    assert _header_comment(CALLS[name]) in _words(doc)
+    assert "Measured on" not in doc
     import pydoc
-    assert "FSIN" in pydoc.render_doc(tenreal.sin)
+    assert CALLS[name] in pydoc.render_doc(getattr(tenreal, name))
+
+
+def test_every_exported_ufunc_is_tested():
+    ufuncs = {k for k, v in vars(tenreal).items() if isinstance(v, np.ufunc)}
+    assert ufuncs == set(CALLS)
+    assert set(tenreal.__all__) >= ufuncs
 
 
 @pytest.mark.parametrize("name", sorted(UNARY) + ["trunc"])
@@ -283,3 +312,104 @@ def test_loops_run_under_the_callers_rounding_and_precision(mode, bits_):
         for name in sorted(BINARY):
             got = getattr(tenreal, name)(from_bytes(x), from_bytes(y))
             assert bits(got) == expected(name, x, y), name
+
+
+def _two_outputs(function, v):
+    """The library's two stores for one element: (first, second) as it
+    stores them."""
+    lib = ref()
+    a, b = ctypes.create_string_buffer(10), ctypes.create_string_buffer(10)
+    lib.tenreal_clear87()
+    getattr(lib, function)(_buf(v), a, b)
+    flags = _status()
+    lib.tenreal_clear87()
+    return a.raw, b.raw, flags
+
+
+@pytest.mark.parametrize("name", ["sincos", "modf", "frexp"])
+def test_two_output_ufuncs_every_class_and_random(name):
+    rng = np.random.default_rng(zlib.crc32(name.encode()))
+    values = CLASS_TABLE + random_bits(rng, 300) + bits(random_values(rng, 300, -1e4, 1e4))
+    first, second = getattr(tenreal, name)(from_bytes(values))
+    lib = ref()
+    for k, v in enumerate(values):
+        if name == "frexp":
+            e = ctypes.c_int32()
+            sig = ctypes.create_string_buffer(10)
+            lib.tenreal_frexp(_buf(v), ctypes.byref(e), sig)
+            assert bits(first[k]) == [sig.raw] and second[k] == e.value, v.hex()
+            assert second.dtype == np.int32
+            continue
+        a, b, _ = _two_outputs("tenreal_" + name, v)
+        if name == "modf":            # numpy's order: (fractional, integral)
+            a, b = b, a
+        assert (bits(first[k]), bits(second[k])) == ([a], [b]), v.hex()
+
+
+def test_two_output_flags():
+    for name, v in (("sincos", bits(np.longdouble(np.inf))[0]), ("modf", bits(np.longdouble(2.5))[0]),
+                    ("frexp", bits(np.longdouble(np.inf))[0])):
+        want = _two_outputs("tenreal_" + name, v)[2] if name != "frexp" else None
+        with tenreal.raised() as r:
+            getattr(tenreal, name)(from_bytes([v]))
+        if want is not None:
+            assert int(r.flags) == want, name
+        else:
+            assert tenreal.Flag.INVALID in r.flags
+
+
+LDEXP_EXPONENTS = [0, 1, -1, 63, -64, 16383, -16383, 16445, -16446, 2**31 - 1, -2**31, 2**31, -2**40]
+
+
+def test_ldexp_every_class_and_exponent():
+    lib = ref()
+    rows = [(v, n) for v in SMALL_TABLE for n in LDEXP_EXPONENTS]
+    x = from_bytes([r[0] for r in rows])
+    n = np.array([r[1] for r in rows], dtype=np.int64)
+    got = bits(tenreal.ldexp(x, n))
+    for k, (v, e) in enumerate(rows):
+        out = ctypes.create_string_buffer(10)
+        if -2**31 <= e < 2**31:
+            lib.tenreal_ldexp(_buf(v), ctypes.c_int32(e), out)
+            want = out.raw
+        else:
+            want = DEFAULT_NAN
+        assert got[k] == want, (v.hex(), e)
+    with pytest.raises(TypeError):
+        tenreal.ldexp(1.0, 2.5)          # numpy's rule: no float exponent
+
+
+ORDERS = [
+    # value as given, the int32 it means (None: outside the range)
+    (np.uint64(3), 3), (np.uint64(2**31 - 1), 2**31 - 1), (np.uint64(2**31), None),
+    (np.uint64(2**64 - 1), None), (np.float64(-7.0), -7), (np.float32(5), 5),
+    (np.longdouble(2**31 - 1), 2**31 - 1), (np.longdouble(-2**31), -2**31),
+    (np.longdouble(2**31), None), (np.float64(1e300), None), (np.float64(-0.0), 0),
+    (np.bool_(True), 1), (np.int16(-3), -3),
+]
+
+
+@pytest.mark.parametrize("value,n", ORDERS, ids=[repr(v) for v, _ in ORDERS])
+def test_orders_of_every_dtype_are_read_as_numpy_casts_them(value, n):
+    # the time grows with the order: huge ones at x = 0, where J and the
+    # tails end at once
+    small = n is not None and abs(n) <= 1000
+    x = from_bytes([bits(np.longdouble(2.5 if small else 0))[0]])
+    for name in ("jn", "chdtr"):
+        got = bits(getattr(tenreal, name)(value, x))
+        want = [oracle(name, n, bits(x)[0])[0]] if n is not None else [DEFAULT_NAN]
+        assert got == want, name
+    if small:
+        want = [oracle("fdtr", n, n, bits(x)[0])[0]]
+        assert bits(tenreal.fdtr(value, value, x)) == want
+    elif n is None:
+        assert bits(tenreal.fdtr(value, 3, x)) == [DEFAULT_NAN]
+        assert bits(tenreal.fdtr(3, value, x)) == [DEFAULT_NAN]
+
+
+@pytest.mark.parametrize("order", [2.5, -0.5, 1e-300, np.nan, np.inf, np.longdouble(2) + np.longdouble(2.0**-62)])
+def test_non_integral_orders_raise(order):
+    for call in (lambda: tenreal.jn(order, 1.0), lambda: tenreal.yn([1, order], 1.0),
+                 lambda: tenreal.fdtr(3, order, 1.0), lambda: tenreal.chdtr.outer([order], [1.0])):
+        with pytest.raises(ValueError, match="must be integers"):
+            call()
