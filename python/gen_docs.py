@@ -127,11 +127,11 @@ LAYER_NOTE = (
 
 # The Python-level functions: (C functions whose comments they carry, text).
 STATS = {
-    "sum": (("tenreal_sum",), "Sum from +0 in index order (tenreal_sum)."),
+    "sum": (("tenreal_sum",), "Sum in index order (tenreal_sum)."),
     "sum_square": (("tenreal_sum_square", "tenreal_sum"),
-                   "Sum of the squares from +0 in index order (tenreal_sum_square)."),
+                   "Sum of the squares in index order (tenreal_sum_square)."),
     "sum_mul": (("tenreal_sum_mul", "tenreal_sum"),
-                "Dot product a0*b0 + a1*b1 + ... from +0 in index order (tenreal_sum_mul)."),
+                "Dot product a0*b0 + a1*b1 + ... in index order (tenreal_sum_mul)."),
     "mean": (("tenreal_mean_a", "tenreal_sum"),
              "Arithmetic mean: the sum in index order divided by the count (tenreal_mean_a)."),
     "geometric_mean": (("tenreal_mean_g", "tenreal_sum"), "Geometric mean (tenreal_mean_g)."),
@@ -358,7 +358,10 @@ def main():
         names = cr_names(cr)
         if not names:
             problems.append(f"{args.cr_header}: no TENREAL_CR_UNARY / TENREAL_CR_BINARY list")
-        for name in names + ["sincos"]:
+        # sincos, the one function outside the lists, where the header has it
+        with open(args.cr_header, encoding="utf-8") as f:
+            extra = ["sincos"] if re.search(r"\btenreal_cr_sincos\s*\(", f.read()) else []
+        for name in names + extra:
             fn = f"tenreal_cr_{name}"
             args_text = "x" if name == "sincos" or name not in cr_binary(cr) else "x, y"
             body = contract(cr, (fn,), problems)

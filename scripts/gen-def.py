@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The export definitions of tenreal.dll, derived from the public header.
+"""The export definitions of tenreal.dll and tenreal_cr.dll, derived from
+their public headers.
 
-Every function that tenreal.h declares with TENREAL_API is exported from the
-32-bit Windows library as _name@N, N being the byte count of its arguments on
-the stack (4 for an address or a 32-bit integer, 8 for a 64-bit integer or a
-double); every TENREAL_API object (the constants) is exported as data under
-its plain name.  Nothing else is exported.
+Every function that tenreal.h declares with TENREAL_API (tenreal_cr.h: with
+TENREAL_CR_API) is exported from the 32-bit Windows library as _name@N, N
+being the byte count of its arguments on the stack (4 for an address or a
+32-bit integer, 8 for a 64-bit integer or a double); every such object (the
+constants) is exported as data under its plain name.  Nothing else is
+exported.
 
     scripts/gen-def.py            rewrite tenreal/tenreal.def from the header
     scripts/gen-def.py --check    fail if tenreal/tenreal.def is not up to date
+    scripts/gen-def.py --library tenreal_cr [--check]
+                                  the same for tenreal_cr/tenreal_cr.def
 
 The linker resolves each entry against the compiler's own decoration of the
 stdcall function (name@N), so a byte count that disagrees with the compiler
@@ -24,6 +28,22 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 HEADER = ROOT / "tenreal" / "tenreal.h"
 DEF_FILE = ROOT / "tenreal" / "tenreal.def"
+
+# Each library: its header, its definition file and the export marker of
+# its header.
+LIBRARIES = {
+    "tenreal": (HEADER, DEF_FILE, "TENREAL_API"),
+    "tenreal_cr": (ROOT / "tenreal_cr" / "tenreal_cr.h", ROOT / "tenreal_cr" / "tenreal_cr.def", "TENREAL_CR_API"),
+}
+
+
+def api_of(header):
+    """The export marker of a header, by its file name (TENREAL_API unless
+    the header is one of LIBRARIES' other headers)."""
+    for lib_header, _, api in LIBRARIES.values():
+        if pathlib.Path(header).name == lib_header.name:
+            return api
+    return "TENREAL_API"
 
 # Stack bytes of an argument of each scalar type on 32-bit x86.
 _WORD = 4
@@ -110,24 +130,25 @@ def _argument_bytes(param, typedefs, where):
     raise HeaderError(f"{where}: no stack size known for argument '{param}'")
 
 
-def exported(header_text):
-    """(functions, constants) declared with TENREAL_API, in header order:
-    functions as (name, argument bytes), constants as names."""
+def exported(header_text, api="TENREAL_API"):
+    """(functions, constants) declared with the export marker api, in header
+    order: functions as (name, argument bytes), constants as names."""
     statements = _strip(header_text).split(";")
     typedefs = _typedefs(statements)
     functions, constants = [], []
+    marker = re.compile(r"\b" + api + r"\b")
     for s in statements:
-        at = s.find("TENREAL_API")
-        if at < 0:
+        found = marker.search(s)
+        if not found:
             continue
-        decl = " ".join(s[at:].split())
+        decl = " ".join(s[found.start():].split())
         if "(" not in decl:
-            m = re.fullmatch(r"TENREAL_API\s+extern\s+[\w\s]+?\b(\w+)", decl)
+            m = re.fullmatch(api + r"\s+extern\s+[\w\s]+?\b(\w+)", decl)
             if not m:
                 raise HeaderError(f"unrecognised data declaration: {decl}")
             constants.append(m.group(1))
             continue
-        m = re.fullmatch(r"TENREAL_API\s+(.+?)\bTENREAL_CALL\s+(\w+)\s*\((.*)\)", decl)
+        m = re.fullmatch(api + r"\s+(.+?)\bTENREAL_CALL\s+(\w+)\s*\((.*)\)", decl)
         if not m:
             raise HeaderError(f"function declared without TENREAL_CALL: {decl}")
         name, params = m.group(2), _split_top(m.group(3))
@@ -141,13 +162,13 @@ def exported(header_text):
     return functions, constants
 
 
-def render(functions, constants):
+def render(functions, constants, library="tenreal"):
     lines = [
         "; SPDX-License-Identifier: MIT",
-        "; The exported names of tenreal.dll: every function as _name@N (stdcall,",
+        f"; The exported names of {library}.dll: every function as _name@N (stdcall,",
         "; N argument bytes), every constant as data under its plain name.",
-        "; Generated from tenreal.h by scripts/gen-def.py; do not edit by hand.",
-        "LIBRARY tenreal.dll",
+        f"; Generated from {library}.h by scripts/gen-def.py; do not edit by hand.",
+        f"LIBRARY {library}.dll",
         "EXPORTS",
     ]
     lines += [f"    _{n}@{b} = {n}@{b}" for n, b in functions]
@@ -158,11 +179,15 @@ def render(functions, constants):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--check", action="store_true", help="only check that the file is current")
-    ap.add_argument("--header", type=pathlib.Path, default=HEADER)
-    ap.add_argument("--def-file", type=pathlib.Path, default=DEF_FILE)
+    ap.add_argument("--library", choices=sorted(LIBRARIES), default="tenreal")
+    ap.add_argument("--header", type=pathlib.Path)
+    ap.add_argument("--def-file", type=pathlib.Path)
     args = ap.parse_args()
+    header, def_file, api = LIBRARIES[args.library]
+    args.header = args.header or header
+    args.def_file = args.def_file or def_file
     try:
-        text = render(*exported(args.header.read_text()))
+        text = render(*exported(args.header.read_text(), api), library=args.library)
     except HeaderError as e:
         print(f"gen-def: {e}", file=sys.stderr)
         return 2
@@ -172,7 +197,8 @@ def main():
             print(f"{args.def_file} is out of date with {args.header.name}; "
                   "run scripts/gen-def.py", file=sys.stderr)
             return 1
-        print(f"{args.def_file.name}: current ({text.count(chr(10)) - 5} exports)")
+        exports = sum(1 for line in text.splitlines() if line.startswith("    "))
+        print(f"{args.def_file.name}: current ({exports} exports)")
         return 0
     args.def_file.write_text(text)
     print(f"wrote {args.def_file}")
