@@ -25,11 +25,11 @@
  * more.
  *
  * Correctly rounded counterparts: tenreal::cr::NAME (<tenreal/cr.hpp>,
- * library tenreal_cr) for every name that tenreal_cr.h lists, from the
- * exponentials (exp, exp2, exp10, expm1) on as that library grows (its
- * design covers the logarithms, log1p, cbrt, hypot, pow, the circular and
- * hyperbolic functions and their inverses).  The names here stay the main
- * library's fixed x87 sequences.
+ * library tenreal_cr) for every name that tenreal_cr.h lists: today exp,
+ * exp2, exp10, expm1, log, log2, log10, log1p, cbrt, sin, cos, tan, asin,
+ * acos, atan, sinh, cosh, tanh, asinh, acosh, atanh, pow, hypot and atan2
+ * of these names (and sinpi, cospi, tanpi, sincos).  The names here stay
+ * the main library's fixed x87 sequences.
  */
 #ifndef TENREAL_CMATH_HPP
 #define TENREAL_CMATH_HPP
