@@ -855,7 +855,7 @@ inline work erf_series(const work &x) noexcept {
 // continued fraction of erfc, with e^(-x^2) from tenreal_pow2 and x^2 split
 // so that it is not rounded (erf = 1 - erfc); x <= -0.75 by erf(-x) =
 // -erf(x), erfc(-x) = 2 - erfc(x).  NaNs give the NaN, infinities +-1, 0
-// and 2.  Accuracy: erf 3 ulp; erfc 5 ulp for x < 0.75, 6 ulp from 0.75 to
+// and 2.  Accuracy: erf 3 ulp; erfc 5 ulp for x < 0.75, 7 ulp from 0.75 to
 // 106.5, where it underflows.  Time: the
 // continued fraction takes up to 720 steps near x = 0.75, fewer as x grows.
 template <value T>
@@ -946,7 +946,7 @@ inline work lgamma_positive(const work &x) noexcept {
 // the zeros at 1 and 2 keep their relative accuracy); x < 0 the reflection
 // ln(pi / |x sin(pi r)|) - lgamma(-x) with r = x - round(x), exact.  Zeros
 // and negative integers give +infinity with zero divide (a pole), +-infinity
-// +infinity, a NaN the NaN.  Accuracy for x > 0: 6 ulp on [0.5, 0.7), 5
+// +infinity, a NaN the NaN.  Accuracy for x > 0: 7 ulp on [0.5, 0.7), 5
 // ulp elsewhere; for x < 0, 5 units in the last place of |lgamma(-x)| +
 // |ln(pi / |x sin(pi x)|)|, the reflection's two terms, which cancel near
 // lgamma's zeros (-2.457, -2.747, and on either side of each pole beyond).

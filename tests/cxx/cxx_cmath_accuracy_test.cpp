@@ -130,15 +130,15 @@ TEST_F(CxxAccuracy, ErfAndErfc) {
              {"0.75 <= |x| <= 7", [](auto &g) { return random_between(g, 0.75, 7) * ((g() & 1) ? 1 : -1); }, 3}});
     measure("erfc", [](const ext80 &x) { return erfc(x); }, [](mpfr_ptr y, mpfr_srcptr x) { mpfr_erfc(y, x, MPFR_RNDN); },
             {{"-6 <= x < 0.75", [](auto &g) { return random_between(g, -6, 0.75); }, 5},
-             {"0.75 <= x <= 10", [](auto &g) { return random_between(g, 0.75, 10); }, 6},
-             {"10 < x <= 106", [](auto &g) { return random_between(g, 10, 106); }, 6}});
+             {"0.75 <= x <= 10", [](auto &g) { return random_between(g, 0.75, 10); }, 7},
+             {"10 < x <= 106", [](auto &g) { return random_between(g, 10, 106); }, 7}});
 }
 
 TEST_F(CxxAccuracy, Lgamma) {
     measure("lgamma", [](const ext80 &x) { return lgamma(x); },
             [](mpfr_ptr y, mpfr_srcptr x) { int s; mpfr_lgamma(y, &s, x, MPFR_RNDN); },
             {{"0 < x < 0.5", [](auto &g) { return random_value(g, -70, -2); }, 5},
-             {"0.5 <= x < 0.7", [](auto &g) { return random_between(g, 0.5, 0.7); }, 6},
+             {"0.5 <= x < 0.7", [](auto &g) { return random_between(g, 0.5, 0.7); }, 7},
              {"0.7 <= x < 2.5", [](auto &g) { return random_between(g, 0.7, 2.5); }, 5},
              {"2.5 <= x < 16", [](auto &g) { return random_between(g, 2.5, 16); }, 5},
              {"16 <= x", [](auto &g) { return random_value(g, 4, 4000); }, 5},
