@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// Sine and cosine kernels of the circular functions.
+//
+// Fast kernel (128-bit fixed point, u128.h's truncating products: each
+// mulhi is below the exact product by less than 3 units u = 2^-128).  Its
+// target is an error near 2^-110, not 2^-128: the rounding test then fails
+// about once in 2^40 calls, and the accurate path takes those.
+//   |y| >= 2^-8: y = i/256 + t with i = 1 .. 128 and 0 <= t < 2^-8 exact in
+//   the 128-bit fraction yf.  With a = pi/2 i/256 and w = pi/2 t < 2^-7.35,
+//     sin(a + w) = sin a cos w + cos a sin w,
+//     cos(a + w) = cos a cos w - sin a sin w,
+//   from the table (kSinCos, each entry within 1 u) and the Taylor sums
+//     Sh = (1/2) sin w = t sum_{k<6} (-1)^k s_k t^2k,
+//     Ch = (1/2) cos w = sum_{k<6} (-1)^k c_k t^2k
+//   in Horner form in t^2 < 2^-16.  The first neglected terms are below
+//   w^13/13!/2 < 2^-129 and w^12/12!/2 < 2^-118 = 1024 u (alternating
+//   series with decreasing terms).  The steps B_j = c_j - t^2 B_(j+1) are
+//   128-bit for j <= 2 (Sh) and j <= 3 (Ch), each within 3 (product) + 1
+//   (coefficient) + 4 (t^2's error, times B < 1) u plus the carried error
+//   times t^2; the higher ones in 64-bit words, within 2^-62 each, which
+//   reach the result times t^7 < 2^-56 (Sh: 2^-118 = 1024 u) or t^8 < 2^-64
+//   (Ch: below 1 u).  So Sh is within 3 + 8 + 1024 u, Ch within 8 + 1024 +
+//   1 u (the neglected term), and each result, two products (3 u each) of
+//   a table entry (1 u, times a factor <= 1/2) and a sum, within
+//   6 + 1 + 1033 + 1035 u, plus the argument's error (below 2.1 u in yf
+//   times pi/4: 1.7 u).  Bound used: 4096 u each, before normalisation.
+//   |y| < 2^-8 (k >= 8): t^2 = y^2 from the normalised y (within 2 u), the
+//   same Horner sums with t = y: (1/2) sin(pi/2 y) = y B_0 as a relative
+//   product: M = mulhi(Y, B_0) (Y = r.y) within 3 + 0.8 (Y's error times
+//   B_0 < 0.79) units of M >= 2^126.6 plus B_0's error, which is relative
+//   here: its 64-bit steps reach B_0 times y^6 < 2^-48, below 2^-110 = 2^18
+//   u; bound used 2^19 before normalisation.  (1/2) cos within 1035 + 2 u
+//   (its 64-bit steps reach it times y^8): bound 4096.
+//
+// Accurate kernel (multiword, n words; a scale 2^-K on the argument enters
+// only r^2, shifted right by 2K, so the sine's terms are those of
+// 2^K sin(r 2^-K)): r = y pi/2 (pi/4 from the table to
+// the full width, doubled: within 2 units; the product within 1; y's error
+// times pi/2), then the Taylor series
+//     sin r = sum (-1)^k r^(2k+1)/(2k+1)!,  cos r = sum (-1)^k r^2k/(2k)!
+// term by term, each term from the previous one by one product with r^2
+// and one division by (2k)(2k+1) or (2k-1)(2k): each step adds below 2
+// units and shrinks the inherited error (the factor r^2/(2k(2k+1)) < 1/9),
+// so each term is within 3 units plus the argument's share; the series
+// stops when a term is zero, the tail then below one unit per remaining
+// term (they fall faster than geometrically: at most 2 more units).  Bound:
+// 4 K + 2 + 2 r_err for K terms, r_err the argument's error.
+#include "sincos_kernel.h"
+
+#include "../reduce/pi_tables.h"
+#include "sincos_table.h"
+
+namespace tenreal_cr {
+
+namespace {
+
+inline U128 u(const uint64_t (&w)[2]) { return {w[0], w[1]}; }
+
+// Horner in t^2 < 2^-16: the steps above `wide` in 64-bit words, the rest
+// in 128 bits.
+U128 horner(const uint64_t (*c)[2], int terms, U128 t2, int wide) {
+    uint64_t h = c[terms - 1][0];
+    for (int j = terms - 2; j > wide; j--) h = c[j][0] - mulhi64(t2.hi, h);
+    U128 b = {h, 0};
+    for (int j = wide; j >= 0; j--) b = sub(u(c[j]), mulhi(t2, b));
+    return b;
+}
+
+constexpr int kSinWide = 2, kCosWide = 3;
+
+constexpr uint64_t kFastErr = 4096, kSmallSinErr = 1ull << 19;
+
+}  // namespace
+
+void sincos_fast(const Reduced &r, Wide *s, uint64_t *s_err, Wide *c, uint64_t *c_err) {
+    if (r.k <= 7) {
+        const U128 yf = shr(r.y, r.k);
+        const unsigned i = static_cast<unsigned>(yf.hi >> 56);  // 1 .. 128
+        const U128 t = {yf.hi & ((1ull << 56) - 1), yf.lo};
+        const U128 t2 = mulhi(t, t);
+        const SinCosEntry &e = kSinCos[i - 1];
+        const U128 sa = u(e.sin), ca = u(e.cos);
+        const U128 sh = mulhi(t, horner(kSinHalf, kSinHalfTerms, t2, kSinWide));
+        const U128 ch = horner(kCosHalf, kCosHalfTerms, t2, kCosWide);
+        // the halves, in 2^-128 units; the functions are twice them
+        if (s) *s = normalize(add(mulhi(sa, ch), mulhi(ca, sh)), -127, kFastErr, *s_err);
+        if (c) *c = normalize(sub(mulhi(ca, ch), mulhi(sa, sh)), -127, kFastErr, *c_err);
+        return;
+    }
+    const int sh2 = 2 * r.k;
+    const U128 t2 = sh2 >= 128 ? U128{0, 0} : shr(mulhi(r.y, r.y), sh2);
+    if (s) {
+        const U128 m = mulhi(r.y, horner(kSinHalf, kSinHalfTerms, t2, kSinWide));
+        // (1/2) sin = m 2^-(128 + k) (in the units of y's last bit)
+        *s = normalize(m, -127 - r.k, kSmallSinErr, *s_err);
+    }
+    if (c) *c = normalize(horner(kCosHalf, kCosHalfTerms, t2, kCosWide), -127, kFastErr, *c_err);
+}
+
+void sincos_accurate(const Fx &y, uint64_t y_err, int scale, Fx *s, uint64_t *s_err, Fx *c,
+                     uint64_t *c_err) {
+    const int n = y.n;
+    const Fx half_pi = fx_mul_small(fx_from_table(n, 0, kPiOver4, kPiOver4Words), 2);
+    const Fx r = fx_mul(fx_abs(y), half_pi);
+    const uint64_t r_err = 2 * y_err + 2 + 1 + 1;
+    // r^2 of the true argument: (r 2^-scale)^2, within 2 r_err + 1 units
+    const Fx r2 = fx_shr(fx_mul(r, r), 2 * scale);
+    if (s) {
+        Fx term = r, sum = r;
+        uint64_t k = 0;
+        for (uint32_t j = 2; !fx_is_zero(term); j += 2) {
+            term = fx_div_small(fx_mul(term, r2), j * (j + 1));
+            sum = (j & 2) ? fx_sub(sum, term) : fx_add(sum, term);
+            k++;
+        }
+        *s = sum;
+        *s_err = 4 * k + 4 + 2 * r_err;
+    }
+    if (c) {
+        Fx term = fx_int(n, 1), sum = term;
+        // (the cosine uses the true r^2, so scale does not matter)
+        uint64_t k = 0;
+        for (uint32_t j = 1; !fx_is_zero(term); j += 2) {
+            term = fx_div_small(fx_mul(term, r2), j * (j + 1));
+            sum = (j & 2) ? fx_add(sum, term) : fx_sub(sum, term);
+            k++;
+        }
+        *c = sum;
+        *c_err = 4 * k + 4 + 2 * r_err;
+    }
+}
+
+}  // namespace tenreal_cr
