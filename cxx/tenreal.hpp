@@ -15,9 +15,10 @@
  * (std::formatter, where <format> is there), <tenreal/cr.hpp> (the
  * correctly rounded functions of tenreal_cr).
  *
- * The value, cmath and state parts need the tenreal library only; the
- * text parts link numtext too (CMake tenreal::cxx, which this umbrella
- * needs; pkg-config tenreal numtext).  Every operation is the C function
+ * The value, cmath and state parts need the tenreal library only; so do
+ * the text parts on Linux, while on Windows they link numtext's import
+ * library too (CMake tenreal::cxx links what each target needs; pkg-config
+ * tenreal).  Every operation is the C function
  * named beside it, bit for bit, flags included; the layer adds no export
  * and no state.
  */

@@ -1201,6 +1201,13 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
  * under a format).
  */
 
+/* The companion's file, as the bridge loads it. */
+#if defined(_WIN32)
+#define TENREAL_NUMTEXT_FILE "numtext.dll"
+#else
+#define TENREAL_NUMTEXT_FILE "libnumtext.so.1"
+#endif
+
 /* Library version word: major in the upper 16 bits, minor in the lower. */
 #define TENREAL_VERSION_WORD 0x00010000
 

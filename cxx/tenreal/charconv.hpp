@@ -2,9 +2,10 @@
 /*
  * <tenreal/charconv.hpp>: text of ext80 and reg80 values.  to_chars,
  * from_chars and to_string, in the manner of <charconv> for long double,
- * and the layout that the stream, fmt and std::format parts share.  Links
- * numtext (libnumtext.so.1, numtext.dll; pkg-config numtext, CMake
- * tenreal::numtext) besides tenreal.
+ * and the layout that the stream, fmt and std::format parts share.  On
+ * Linux a program links tenreal alone (the digits' entry is taken from the
+ * companion numtext as the bridge loads it); on Windows it links numtext's
+ * import library too (numtext.dll; CMake tenreal::cxx does both).
  *
  * Digits come from numtext, never from this header: the shortest
  * round-trip digits as a record (their count and decimal exponent), and
@@ -33,6 +34,9 @@
 #include <system_error>
 
 #include "numtext.h"
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 #include "tenreal/value.hpp"
 
 namespace tenreal {
@@ -59,11 +63,34 @@ struct decimal {
 inline char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 inline char upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-#if defined(NUMTEXT_KIND_FINITE)
+// numtext's digits record.  On Windows the program links numtext's import
+// library.  Elsewhere the header takes the entry from the companion as the
+// bridge loads it (by the file name tenreal.h names, on first use), so a
+// program linked with tenreal alone (pkg-config tenreal) has it too; where
+// the companion cannot be loaded the bridge's text is read instead, which
+// then reports the companion missing.
+#if defined(_WIN32)
+inline bool numtext_digits_available() noexcept { return true; }
+inline int32_t numtext_digits(const Ext80 *x, NumtextDecimal *out) noexcept { return ___numtext_ldtod(x, out); }
+#else
+using numtext_digits_entry = int32_t (*)(const void *, NumtextDecimal *);
+inline numtext_digits_entry numtext_digits_loaded() noexcept {
+    static const numtext_digits_entry entry = []() noexcept -> numtext_digits_entry {
+        void *module = dlopen(TENREAL_NUMTEXT_FILE, RTLD_NOW | RTLD_LOCAL);
+        return module ? reinterpret_cast<numtext_digits_entry>(dlsym(module, "___numtext_ldtod")) : nullptr;
+    }();
+    return entry;
+}
+inline bool numtext_digits_available() noexcept { return numtext_digits_loaded() != nullptr; }
+inline int32_t numtext_digits(const Ext80 *x, NumtextDecimal *out) noexcept {
+    return numtext_digits_loaded()(x, out);
+}
+#endif
+
 // From numtext's digits record.
-inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
+inline int32_t shortest_from_record(const Ext80 &x, decimal &d) noexcept {
     NumtextDecimal n;
-    const int32_t rc = ___numtext_ldtod(&x, &n);
+    const int32_t rc = numtext_digits(&x, &n);
     if (rc != NUMTEXT_OK) return rc;  // numtext's own code (a null pointer: none here)
     d.negative = n.negative != 0;
     d.payload = n.payload;
@@ -90,9 +117,8 @@ inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
     d.exponent = static_cast<int>(n.exponent);
     return 0;
 }
-#else
 // From the bridge's shortest text (the style of %LG), read back into its
-// digits and exponent.
+// digits and exponent: the same record for every value.
 inline uint64_t hex_value(const char *p, const char *end) noexcept {
     uint64_t v = 0;
     for (; p < end; ++p) {
@@ -101,7 +127,7 @@ inline uint64_t hex_value(const char *p, const char *end) noexcept {
     }
     return v;
 }
-inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
+inline int32_t shortest_from_text(const Ext80 &x, decimal &d) noexcept {
     char text[TENREAL_NUMTEXT_LDTOA_SIZE];
     const int32_t rc = tenreal_numtext_ldtoa(&x, text);
     if (rc != 0) return rc;
@@ -123,6 +149,7 @@ inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
         } else {
             d.kind = decimal::unsupported;
             d.sign_exponent = sign_exponent_of(x);
+            d.negative = (d.sign_exponent & TENREAL_SIGN_BIT) != 0;  // the text gives the bits alone
             d.payload = significand_of(x);
         }
         return 0;
@@ -156,7 +183,12 @@ inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
     d.exponent = point - 1 - first + e10;
     return 0;
 }
-#endif
+
+// The record where the program links numtext, the bridge's text where it
+// links only tenreal (the bridge then loads numtext itself).
+inline int32_t shortest(const Ext80 &x, decimal &d) noexcept {
+    return numtext_digits_available() ? shortest_from_record(x, d) : shortest_from_text(x, d);
+}
 
 // A writer into [p, last) that remembers running out of room.
 struct sink {

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 /*
  * <tenreal/iostream.hpp>: stream insertion and extraction of ext80 and
- * reg80, as for long double.  Links numtext besides tenreal (see
- * <tenreal/charconv.hpp>).
+ * reg80, as for long double.  Links as <tenreal/charconv.hpp> says.
  */
 #ifndef TENREAL_IOSTREAM_HPP
 #define TENREAL_IOSTREAM_HPP

@@ -20,7 +20,7 @@ NumtextState numtext_state = {nullptr, nullptr, nullptr, nullptr};
 namespace {
 
 #if defined(_WIN32)
-constexpr const char kCompanionFile[] = "numtext.dll";
+constexpr const char kCompanionFile[] = TENREAL_NUMTEXT_FILE;
 void *module_open() { return reinterpret_cast<void *>(LoadLibraryA(kCompanionFile)); }
 void *module_symbol(void *m, const char *name) {
     return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(m), name));
@@ -30,7 +30,7 @@ int32_t module_close(void *m) { return FreeLibrary(static_cast<HMODULE>(m)) ? 1 
 #else
 // The runtime file of the companion, by its soname: the development link
 // libnumtext.so is not needed (nor used) at run time.
-constexpr const char kCompanionFile[] = "libnumtext.so.1";
+constexpr const char kCompanionFile[] = TENREAL_NUMTEXT_FILE;
 void *module_open() { return dlopen(kCompanionFile, RTLD_NOW | RTLD_LOCAL); }
 void *module_symbol(void *m, const char *name) { return dlsym(m, name); }
 // dlclose reports success as 0; the bridge reports it as 1, as a release

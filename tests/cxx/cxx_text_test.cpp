@@ -73,6 +73,45 @@ TEST_F(CxxText, ToCharsFromCharsRoundTripsEveryClass) {
     EXPECT_EQ(tt::fpu_flags(), 0) << "text raises nothing";
 }
 
+// The shortest digits reach the layout by two roads: numtext's digits
+// record, and the bridge's shortest text read back (where the record's
+// entry cannot be had).  Both give the same record for every value,
+// unsupported encodings (pseudo-infinities, pseudo-NaNs, unnormals)
+// included.
+TEST_F(CxxText, DigitsFromTheRecordAndFromTheBridgesTextAgree) {
+    ASSERT_TRUE(tenreal::detail::numtext_digits_available());
+    std::mt19937_64 gen(77);
+    std::vector<ext80> values;
+    const Kind kinds[] = {Kind::normal, Kind::denormal, Kind::zero, Kind::infinity, Kind::qnan, Kind::snan};
+    for (Kind kind : kinds)
+        for (int i = 0; i < 20000; ++i) values.push_back(random_value(gen, kind));
+    for (int i = 0; i < 20000; ++i) values.push_back(ext80::from_parts(static_cast<uint16_t>(gen()), gen()));
+    for (const uint16_t se : {0x0000, 0x8000, 0x0001, 0x7FFE, 0x7FFF, 0xFFFF})
+        for (const uint64_t sig : {0ull, 1ull, 0x7FFFFFFFFFFFFFFFull, 0x4000000000000000ull, 0x8000000000000000ull,
+                                   0xC000000000000000ull, 0xFFFFFFFFFFFFFFFFull})
+            values.push_back(ext80::from_parts(se, sig));
+    for (const ext80 &x : values) {
+        tenreal::detail::decimal a, b;
+        ASSERT_EQ(tenreal::detail::shortest_from_record(x.bits(), a), 0);
+        ASSERT_EQ(tenreal::detail::shortest_from_text(x.bits(), b), 0);
+        const std::string at(a.digits, static_cast<std::size_t>(a.kind == a.finite ? a.count : 0));
+        const std::string bt(b.digits, static_cast<std::size_t>(b.kind == b.finite ? b.count : 0));
+        ASSERT_EQ(a.kind, b.kind) << std::hex << x.sign_exponent() << ' ' << x.significand();
+        ASSERT_EQ(a.negative, b.negative) << std::hex << x.sign_exponent() << ' ' << x.significand();
+        ASSERT_EQ(at, bt) << std::hex << x.sign_exponent() << ' ' << x.significand();
+        if (a.kind == a.finite) {
+            ASSERT_EQ(a.exponent, b.exponent) << at;
+        }
+        if (a.kind != a.finite && a.kind != a.infinity) {
+            ASSERT_EQ(a.payload, b.payload) << std::hex << x.sign_exponent() << ' ' << x.significand();
+        }
+        if (a.kind == a.unsupported) {
+            ASSERT_EQ(a.sign_exponent, b.sign_exponent);
+        }
+    }
+    EXPECT_EQ(tt::fpu_flags(), 0) << "text raises nothing";
+}
+
 TEST_F(CxxText, ShortestFormsAreThoseOfStdToCharsForLongDouble) {
 #if TENREAL_LONG_DOUBLE_IS_X87
     std::mt19937_64 gen(99);

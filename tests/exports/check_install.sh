@@ -40,8 +40,8 @@ cc -std=c99 -Wall -Werror "$example" -o "$prefix/hello-static" $(pkg-config --cf
    "$libdir/libtenreal.a" $(pkg-config --static --libs-only-l tenreal | sed 's/-ltenreal//')
 if readelf -d "$prefix/hello-static" | grep -q 'libtenreal'; then echo "static link needs libtenreal.so"; exit 1; fi
 expect_hello "$prefix/hello-static"
-# the C++ layer's text parts link numtext too; its other parts tenreal only
-c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal numtext)
+# the C++ layer links tenreal alone, text parts included
+c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal)
 expect_series "$prefix/series"
 printf '#include <tenreal/cmath.hpp>\n#include <tenreal/state.hpp>\nint main() { return tenreal::lgamma(tenreal::reg80(3)) < 0; }\n' \
   > "$prefix/parts.cpp"
@@ -49,7 +49,7 @@ c++ -std=c++20 -Wall -Wextra -Werror "$prefix/parts.cpp" -o "$prefix/parts" $(pk
 "$prefix/parts"
 # the README's C++ example, as it stands
 sed -n '/^```cpp$/,/^```$/p' "$readme" | sed '1d;$d' > "$prefix/readme.cpp"
-c++ -std=c++20 -Wall -Werror "$prefix/readme.cpp" -o "$prefix/readme" $(pkg-config --cflags --libs tenreal numtext)
+c++ -std=c++20 -Wall -Werror "$prefix/readme.cpp" -o "$prefix/readme" $(pkg-config --cflags --libs tenreal)
 expect_readme "$prefix/readme"
 cc -std=c99 -Wall -Werror "$guard_user" -o "$prefix/guard_user" $(pkg-config --cflags --libs tenreal tenreal_guard)
 expect_guard "$prefix/guard_user"
@@ -72,6 +72,10 @@ add_executable(hello-static $example)
 target_link_libraries(hello-static PRIVATE tenreal::tenreal_static)
 add_executable(series $cxx_example)
 target_link_libraries(series PRIVATE tenreal::cxx)
+add_executable(series-plain $cxx_example)
+target_link_libraries(series-plain PRIVATE tenreal::tenreal)
+add_executable(series-static $cxx_example)
+target_link_libraries(series-static PRIVATE tenreal::tenreal_static)
 add_executable(readme $prefix/readme.cpp)
 target_link_libraries(readme PRIVATE tenreal::cxx)
 add_executable(guard_user $guard_user)
@@ -88,6 +92,8 @@ cmake --build "$prefix/user/build" >/dev/null
 expect_hello "$prefix/user/build/hello"
 expect_hello "$prefix/user/build/hello-static"
 expect_series "$prefix/user/build/series"
+expect_series "$prefix/user/build/series-plain"
+expect_series "$prefix/user/build/series-static"
 expect_readme "$prefix/user/build/readme"
 expect_guard "$prefix/user/build/guard_user"
 expect_guard "$prefix/user/build/guard_user_static"

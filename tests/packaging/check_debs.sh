@@ -57,7 +57,7 @@ cc -std=c99 -Wall -Werror "$src/tests/exports/cr_user.c" -o "$work/out/cr_user" 
 cxx_examples=("$src"/examples/*.cpp)
 for example in "${cxx_examples[@]}"; do
   c++ -std=c++20 -Wall -Werror "$example" -o "$work/out/$(basename "$example" .cpp)" \
-      $(pkg-config --cflags --libs tenreal numtext)
+      $(pkg-config --cflags --libs tenreal)
   "$work/out/$(basename "$example" .cpp)" >/dev/null
 done
 
