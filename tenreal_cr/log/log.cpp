@@ -24,6 +24,7 @@
 //   negative denormal: IE alone, as the unit's FSQRT and FYL2X measure).
 
 #include "log_accurate.h"
+#include "log_fast.h"
 #include "log_kernel.h"
 #include "log_public.h"
 
@@ -91,9 +92,31 @@ bool try_deliver(const Approx &a, Ext80 *dst) {
     return tcr::finish(a.neg, tcr::Wide{tcr::U128{a.sig.hi, a.sig.lo}, a.scale + 127}, a.err, dst);
 }
 
-Ext80 *log_of_positive(const Arg &x, Base b, Ext80 *dst) {
-    if (try_deliver(log_fast(x, b), dst)) return dst;
+namespace {
+
+// The rare paths, out of line: X within 2^-18 of 1, and the accurate path
+// where the fast bound leaves the rounding open.
+[[gnu::noinline]] Ext80 *log_slow(const Arg &x, Base b, bool near, Ext80 *dst) {
+    if (near && try_deliver(log_near_one(x, b), dst)) return dst;
     return deliver(log_accurate(x, b), dst);
+}
+
+}  // namespace
+
+template <Base B>
+[[gnu::always_inline]] inline Ext80 *log_positive(const Arg &x, Ext80 *dst) {
+    if (__builtin_expect(near_one(x), 0)) return log_slow(x, B, true, dst);
+    const Approx a = log_fast_inline<B>(x.sig, x.exp, x.lo);
+    if (__builtin_expect(tcr::finish(a.neg, tcr::Wide{a.sig, a.scale + 127}, a.err, dst), 1)) return dst;
+    return log_slow(x, B, false, dst);
+}
+
+Ext80 *log_of_positive(const Arg &x, Base b, Ext80 *dst) {
+    switch (b) {
+    case Base::natural: return log_positive<Base::natural>(x, dst);
+    case Base::two: return log_positive<Base::two>(x, dst);
+    default: return log_positive<Base::ten>(x, dst);
+    }
 }
 
 Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
@@ -121,7 +144,7 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
             // 0 < log1p(1/x) < 2^-128 (under one unit of the fast kernel's
             // 2^-112, within its bound's margin)
             X = Arg{A, e, 0};
-            if (try_deliver(log_fast(X, Base::natural), dst)) return dst;
+            if (try_deliver(log_fast_inline<Base::natural>(A, e, 0), dst)) return dst;
             return deliver(log1p_large_accurate(A, e), dst);
         }
         if (e >= 64) {
@@ -146,27 +169,53 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
         const w::U128 u = w::shl(t, static_cast<unsigned>(s));
         X = Arg{u.hi, -s, u.lo};
     }
-    return log_of_positive(X, Base::natural, dst);
+    return log_positive<Base::natural>(X, dst);
 }
 
 }  // namespace tenreal_cr::logk
 
 using namespace tenreal_cr;
 
+namespace {
+
+// A positive normal operand other than a power of two, the common case,
+// read straight from its bits: x = M 2^(E - 63).
+[[gnu::always_inline]] inline bool plain_positive(const Ext80 *x, uint64_t *M, int32_t *E) {
+    const uint64_t sig = tcr::sig_bits(x);
+    const uint16_t se = tcr::se_bits(x);
+    *M = sig;
+    *E = static_cast<int32_t>(se) - tcr::kExpBias;
+    return static_cast<uint16_t>(se - 1) < 0x7FFE && (sig >> 63) && sig != tcr::kTopBit;
+}
+
+}  // namespace
+
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log(const Ext80 *x, Ext80 *dst) {
+    uint64_t M;
+    int32_t E;
+    if (__builtin_expect(plain_positive(x, &M, &E), 1))
+        return logk::log_positive<logk::Base::natural>(logk::Arg{M, E, 0}, dst);
     const tcr::Operand o = tcr::decode(x);
     if (Ext80 *r = logk::special(o, x, dst)) return r;
-    return logk::log_of_positive(logk::Arg{o.sig, o.exp, 0}, logk::Base::natural, dst);
+    return logk::log_positive<logk::Base::natural>(logk::Arg{o.sig, o.exp, 0}, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst) {
+    uint64_t M;
+    int32_t E;
+    if (__builtin_expect(plain_positive(x, &M, &E), 1))
+        return logk::log_positive<logk::Base::two>(logk::Arg{M, E, 0}, dst);
     const tcr::Operand o = tcr::decode(x);
     if (Ext80 *r = logk::special(o, x, dst)) return r;
     if (o.sig == tcr::kTopBit) return logk::deliver_integer(o.exp, dst);  // log2(2^k) = k
-    return logk::log_of_positive(logk::Arg{o.sig, o.exp, 0}, logk::Base::two, dst);
+    return logk::log_positive<logk::Base::two>(logk::Arg{o.sig, o.exp, 0}, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) {
+    uint64_t M;
+    int32_t E;
+    if (__builtin_expect(plain_positive(x, &M, &E) && (E < 3 || E > 89), 1))  // (no power of ten there)
+        return logk::log_positive<logk::Base::ten>(logk::Arg{M, E, 0}, dst);
     const tcr::Operand o = tcr::decode(x);
     if (Ext80 *r = logk::special(o, x, dst)) return r;
     // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89]; no
@@ -177,7 +226,7 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) 
             if (j >= 1 && logk::kPow10.p[j].exp == o.exp && logk::kPow10.p[j].sig == o.sig)
                 return logk::deliver_integer(j, dst);
     }
-    return logk::log_of_positive(logk::Arg{o.sig, o.exp, 0}, logk::Base::ten, dst);
+    return logk::log_positive<logk::Base::ten>(logk::Arg{o.sig, o.exp, 0}, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst) {

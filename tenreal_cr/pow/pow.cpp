@@ -91,7 +91,7 @@ bool fast(const tcr::Operand &x, const tcr::Operand &y, bool neg, Ext80 *dst) {
         const int top = 31 - __builtin_clz(g);
         L = logk::Approx{x.exp < 0, U128{static_cast<uint64_t>(g) << (63 - top), 0}, top - 127, 0};
     } else {
-        L = logk::log_fast(logk::Arg{x.sig, x.exp, 0}, logk::Base::two);
+        L = logk::log_precise(logk::Arg{x.sig, x.exp, 0}, logk::Base::two);
     }
     const bool tneg = L.neg != y.negative;
     const w::U192 P = w::mul128x64(L.sig, y.sig);  // |t| = P 2^(L.scale + y.exp - 63)

@@ -12,6 +12,7 @@
 #include "hypot/hypot_kernel.h"
 #include "log/log_accurate.h"
 #include "log/log_kernel.h"
+#include "log/log_tables.h"
 #include "mpfr_ext.h"
 
 namespace {
@@ -85,25 +86,68 @@ logk::Arg random_arg(std::mt19937_64 &rng, long k) {
     return logk::Arg{M, E, lo};
 }
 
+using Kernel = logk::Approx (*)(const logk::Arg &, logk::Base);
+
+struct KernelCase {
+    const char *name;
+    Kernel f;
+};
+const KernelCase kKernels[] = {{"log_fast", logk::log_fast}, {"log_precise", logk::log_precise}};
+
+// |exact - v| <= err for one argument in every base; the worst ratio kept.
+void expect_bound(const KernelCase &kc, const logk::Arg &a, tt::Mp &x, tt::Mp &y, double *worst) {
+    set_arg(x, a);
+    for (logk::Base b : kBases) {
+        const logk::Approx r = kc.f(a, b);
+        log_base(y, x, b);
+        ASSERT_EQ(r.neg, mpfr_cmp_ui(y, 0) < 0) << kc.name;
+        ASSERT_TRUE(r.sig.hi >> 63) << kc.name << ": not normalised";
+        const double e = error_units(r, y);
+        ASSERT_LE(e, static_cast<double>(r.err))
+            << kc.name << " base " << static_cast<int>(b) << " sig " << a.sig << " exp " << a.exp << " lo " << a.lo;
+        *worst = std::max(*worst, e / static_cast<double>(r.err));
+    }
+}
+
 TEST(CrLogKernel, FastBoundHolds) {
-    std::mt19937_64 rng(11);
-    const long n = crt::random_count(20000);
+    for (const KernelCase &kc : kKernels) {
+        std::mt19937_64 rng(11);
+        const long n = crt::random_count(20000);
+        tt::Mp x(200), y(400);
+        double worst = 0;
+        for (long k = 0; k < n; ++k) ASSERT_NO_FATAL_FAILURE(expect_bound(kc, random_arg(rng, k), x, y, &worst));
+        RecordProperty(std::string(kc.name) + "_worst_error_over_bound", std::to_string(worst));
+    }
+}
+
+// Every pair of table indices (i, j) the reduction reaches, at the edges of
+// the level-2 bins (z1 within 2^-26 of (j +- 1/2) 2^-15, where |z| is
+// largest) and in between, in binades of every kind (E = 0 and -1 next to
+// 1, small and large |E|), with and without a low part.
+TEST(CrLogKernel, EveryTableIndex) {
+    std::mt19937_64 rng(13);
     tt::Mp x(200), y(400);
-    double worst = 0;
-    for (long k = 0; k < n; ++k) {
-        const logk::Arg a = random_arg(rng, k);
-        set_arg(x, a);
-        for (logk::Base b : kBases) {
-            const logk::Approx r = logk::log_fast(a, b);
-            log_base(y, x, b);
-            ASSERT_EQ(r.neg, mpfr_cmp_ui(y, 0) < 0);
-            ASSERT_TRUE(r.sig.hi >> 63) << "not normalised";
-            const double e = error_units(r, y);
-            ASSERT_LE(e, static_cast<double>(r.err)) << "sig " << a.sig << " exp " << a.exp << " lo " << a.lo;
-            worst = std::max(worst, e / static_cast<double>(r.err));
+    double worst[2] = {0, 0};
+    const int32_t exps[] = {0, -1, 1, 5, -7, 16383, -16445};
+    for (uint64_t i = 0; i < 256; ++i) {
+        const uint64_t r1 = logk::kL1[i].r;
+        for (int jj = -logk::kJMax; jj <= logk::kJMax; ++jj) {
+            for (int edge = -1; edge <= 1; ++edge) {
+                // m with m r1 = 1 + (j + edge/2) 2^-15 (+ a little noise)
+                const long double want = (1.0L + (jj + 0.5L * edge) * 0x1p-15L) / (static_cast<long double>(r1) * 0x1p-16L);
+                if (want < 1.0L + i / 256.0L || want >= 1.0L + (i + 1) / 256.0L) continue;
+                uint64_t M = static_cast<uint64_t>(want * 0x1p63L);
+                M += (rng() >> 38) - (uint64_t{1} << 25);
+                if (M >> 55 != (0x100 | i)) continue;
+                const int32_t E = exps[rng() % 7];
+                logk::Arg a{M, E, (rng() & 1) ? rng() : 0};
+                if (logk::near_one(a)) continue;
+                if (logk::near_one(logk::Arg{M, E, 0})) a.lo = 0;
+                for (int k = 0; k < 2; ++k) ASSERT_NO_FATAL_FAILURE(expect_bound(kKernels[k], a, x, y, &worst[k]));
+            }
         }
     }
-    RecordProperty("worst_error_over_bound", std::to_string(worst));
+    RecordProperty("log_fast_worst_error_over_bound", std::to_string(worst[0]));
 }
 
 TEST(CrLogKernel, SmallBoundHolds) {
