@@ -81,6 +81,20 @@ struct Pow10Table {
 };
 constexpr Pow10Table kPow10;
 
+// By binary exponent 0 .. 89: the significand of the power of ten 10^k,
+// k = 1 .. 27, of that exponent (none holds two), else 0.
+struct Pow10ByExp {
+    uint64_t sig[90];
+    int8_t k[90];
+    constexpr Pow10ByExp() : sig{}, k{} {
+        for (int j = 1; j <= 27; ++j) {
+            sig[kPow10.p[j].exp] = kPow10.p[j].sig;
+            k[kPow10.p[j].exp] = static_cast<int8_t>(j);
+        }
+    }
+};
+constexpr Pow10ByExp kPow10ByExp;
+
 }  // namespace
 
 Ext80 *deliver(const Approx &a, Ext80 *dst) {
@@ -212,20 +226,16 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst) {
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) {
+    // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89]
     uint64_t M;
     int32_t E;
-    if (__builtin_expect(plain_positive(x, &M, &E) && (E < 3 || E > 89), 1))  // (no power of ten there)
+    if (__builtin_expect(plain_positive(x, &M, &E), 1)) {
+        if (static_cast<uint32_t>(E) < 90 && M == logk::kPow10ByExp.sig[E])
+            return logk::deliver_integer(logk::kPow10ByExp.k[E], dst);
         return logk::log_positive<logk::Base::ten>(logk::Arg{M, E, 0}, dst);
+    }
     const tcr::Operand o = tcr::decode(x);
     if (Ext80 *r = logk::special(o, x, dst)) return r;
-    // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89]; no
-    // exponent holds two of them
-    if (o.exp >= 3 && o.exp <= 89) {
-        const int k = (o.exp * 1233) >> 12;  // floor(exp log10 2), and 10^k may be k or k + 1
-        for (int j = k; j <= k + 1 && j <= 27; ++j)
-            if (j >= 1 && logk::kPow10.p[j].exp == o.exp && logk::kPow10.p[j].sig == o.sig)
-                return logk::deliver_integer(j, dst);
-    }
     return logk::log_positive<logk::Base::ten>(logk::Arg{o.sig, o.exp, 0}, dst);
 }
 

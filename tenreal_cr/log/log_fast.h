@@ -27,38 +27,42 @@
 // (M R1 rc = c1h (1 + z) 2^127 < 2^128 by the generator's check), and with
 // 1 + delta = (2^p / log b) / c1h (|delta| < 2^-17.6) and c_k = (-1)^(k+1) /
 // (k log b),
-//   log_b(1 + z) = 2^-p (1 + delta) w + sum_{k >= 2} c_k' w^k,
-//   c_k' = c_k / c1h^k    (|c_k'| < 0.35 but for base e's 1/2, 1/3, ...).
+//   log_b(1 + z) = 2^-p w + w R(w),
+//   R(w) = 2^-p delta + sum_{k >= 2} c_k' w^(k-1),  c_k' = c_k / c1h^k
+// (|c_k'| < 0.35 but for base e's 1/2, 1/3, ...; |R| <= 2^-16.28 by the
+// generator): the first term in full precision from W, the second from
+// 64-bit words.
 // For L = lo 2^(E-127), W gains floor(lo R1 rc / 2^64) (base e, exact but
 // for the floor) or the same from two 64-bit products (within 8 units of
-// 2^-127): w stays within 2^-127 (8 2^-127) of c1h z.
-// In 64-bit words:
-//   Aw = floor(|w| 2^79) (< 2^63.8), Z = w 2^78 toward zero (|Z| < 2^62.8,
-//     within one unit), S = floor(Aw^2 / 2^65): w^2 2^93, below it by less
-//     than |w| 2^15 + 1 + 2^-65 units (1.501, 1.723, 1.871 by base);
-//   Estrin's scheme with the c_k' (k = 2 .. 5) rounded to nearest in units
-//   of 2^-s (s = 63, 64, 64; log_fast_tables.h):
-//     u = C4 + floor(C5 Z / 2^78),
-//     q = C2 + floor(C3 Z / 2^78) + floor(u S / 2^93)       (units 2^-s);
-//   P = floor(q S / 2^(s - 19)), the term w^2 Q(w), Q(w) = sum_k c_k' w^(k-2),
-//   in units u; the first term as floor(W / 2^(15 + p)) + floor(D Z /
-//   2^(46 + p)), D = delta 2^80 rounded to nearest.
-// Error (units u; |w| <= c1h 2^-15.9972 = 2^-15.997, 2^-15.468, 2^-15.200):
-//   q against Q(w): C2's rounding 0.5, the two floors 2, C3' (w - Z 2^-78)
-//     and C3's rounding times w under 0.001, u's error (1.5 units) times
-//     S 2^-93 < 2^-30 and |u| times S's error 2^-93 below 2^-28, the Taylor
-//     tail sum_{k >= 6} |c_k'| |w|^(k-2) < 0.117 (|c6'| w^4 / (1 - 2|w|)):
-//     |q - Q(w)| < 2.62 units of 2^-s;
-//   P: w^2 |q - Q| + |q| |w^2 - S 2^-93| + 1: bases e, 2, 10 below
-//     733,700, 671,500 and 571,900 u (|q| < 0.50001, 0.34662, 0.07197);
-//   the first term: the floors 2, |delta| |w - Z 2^-78| 2^-p + |w - D ...|
-//     (D's rounding 2^-81 |w|) 2^-p: 0, 131,400 and 25,900 u;
-//   T1, T2: 0.5 each; E log_b 2 (bases e, 10) is |E| times log_b 2 rounded
-//   to nearest at 2^-112, exactly: |E| <= 16446 halves, under 8,224 u (base
-//   2 adds E exactly); L's truncation under 1 u; log1p of x >= 2^128, which
-//   drops its 1 (log1p_of), under 2^-128: 1 u.
-// Total below 742,000, 803,000 and 606,000 u < 2^20 = kFastErr units u
-// (2^-92 absolute); the kernel test holds every pair of table indices to it.
+// 2^-127): w stays within 8 2^-127 of c1h z.
+// The words:
+//   Z = floor(w 2^78) (|Z| < 2^62.8), S = floor(Z^2 / 2^64): w^2 2^92,
+//     within |w| 2^15 + 1 + 2^-64 < 1.88 units;
+//   U = C3 + floor(C4 Z / 2^78) + floor(C5 S / 2^92)            (units 2^-64),
+//   R' = D + floor(C2 Z / 2^63) + floor(U S / 2^77)             (units 2^-79),
+//   with the c_k' and D = 2^-p delta 2^79 rounded to nearest
+//   (log_fast_tables.h; base e's C2 = -2^63 makes its product exact);
+//   then floor(Z R' / 2^45) and floor(W / 2^(15 + p)), in units u.
+// Error (units u; |w| <= c1h 2^-15.9972 = 2^-15.997, 2^-15.468, 2^-15.200
+// for bases e, 2, 10):
+//   R' against R(w), in units r = 2^-79: D's rounding 0.5 (base e 0); C2's
+//     times |w| 0.44 (0); c2' (w - Z 2^-78) 2 |c2'| = 1, 0.69, 0.14; the
+//     two floors 2; U's own error (2.5 units of 2^-64) times S 2^-92 and
+//     |U| times S's error under 0.001; the tail sum_{k >= 6} |c_k'|
+//     |w|^(k-1) <= |c6'| |w|^5 / (1 - |w|) < 0.084, 0.168, 0.021:
+//     |R' r - R(w)| < 3.09, 3.80, 3.11 r;
+//   w R(w) against Z R' 2^-157: |w - Z 2^-78| |R| + |w| |R' r - R| + the
+//     floor: 2^-78 2^-16.997 + 2^-15.997 3.09 2^-79 + 2^-112 < 537,000 u
+//     (base e), 2^-78 2^-16.284 + 2^-15.468 3.80 2^-79 < 938,000 u (base 2),
+//     2^-78 2^-18.561 + 2^-15.2 3.11 2^-79 < 756,000 u (base 10);
+//   the first term's floor 1; T1, T2 0.5 each; E log_b 2 (bases e, 10) is
+//   |E| times log_b 2 rounded to nearest at 2^-112, exactly: |E| <= 16446
+//   halves, under 8,224 u (base 2 adds E exactly); L's truncation under
+//   1 u; log1p of x >= 2^128, which drops its 1 (log1p_of), under 2^-128:
+//   1 u.
+// Total below 546,000, 939,000 and 765,000 u < 1.5 2^20 = kFastErr units u
+// (2^-91.4 absolute); the kernel test holds every pair of table indices to
+// it.
 //
 // The result: the sign and magnitude of the sum V, normalised (clz), the
 // bound shifted with it. |log_b X| >= 2^-19.3 for |X - 1| >= 2^-18, so
@@ -80,7 +84,7 @@ namespace fast {
 
 using tcr::U128;
 
-constexpr uint64_t kFastErr = uint64_t{1} << 20;
+constexpr uint64_t kFastErr = uint64_t{3} << 19;
 
 // floor(a b / 2^64) and a b (two's complement) for signed words.
 [[gnu::always_inline]] inline int64_t mulhs(int64_t a, int64_t b) {
@@ -120,7 +124,6 @@ template <Base B>
     using fast::U128;
     constexpr int b = static_cast<int>(B);
     constexpr unsigned p = B == Base::ten ? 2 : 0;  // c1h = 2^p / log b
-    constexpr unsigned sq = B == Base::natural ? 63 : 64;  // q in units of 2^-sq
     const unsigned i = static_cast<unsigned>(M >> (63 - kL1Bits)) & ((1u << kL1Bits) - 1);
     const L1Entry &e1 = B == Base::natural ? kL1[i] : B == Base::two ? kL1Two[i] : kL1Ten[i];
     const U128 P1 = tcr::mul64(M, e1.r);                                             // (1 + z1) 2^79
@@ -145,19 +148,15 @@ template <Base B>
             P2 = tcr::add(P2, tcr::shl(U128{0, tcr::mulhi64(tcr::mulhi64(lo, uint64_t{e1.r} << 47), rc << 15)}, 2));
     }
     const U128 W = tcr::sub(P2, U128{kC1H[b] << 47, 0});                            // w 2^127
-    const bool s = fast::as_signed(W.hi) < 0;
-    const U128 Am = fast::negate_if(s, W);
-    const uint64_t Aw = (Am.hi << 16) | (Am.lo >> 48);                               // floor(|w| 2^79)
-    const int64_t Z = s ? -fast::as_signed(Aw >> 1) : fast::as_signed(Aw >> 1);     // w 2^78
-    const int64_t S = fast::as_signed(tcr::mulhi64(Aw, Aw) >> 1);                    // w^2 2^93
+    const int64_t Z = fast::as_signed((W.lo >> 49) | (W.hi << 15));                // floor(w 2^78)
+    const int64_t S = fast::mulhs(Z, Z);                                             // w^2 2^92
     const uint64_t *C = kQ[b];
-    const int64_t u = fast::as_signed(C[2]) + (fast::mulhs(fast::as_signed(C[3]), Z) >> 14);
-    const int64_t q =
-        fast::as_signed(C[0]) + (fast::mulhs(fast::as_signed(C[1]), Z) >> 14) + (fast::mulhs(u, S) >> 29);
-    U128 V = fast::sar(fast::muls(q, S), sq - 19);                                  // w^2 Q(w)
-    V = tcr::add(V, fast::sar(W, 15 + p));                                           // 2^-p w
-    if constexpr (B != Base::natural)
-        V = tcr::add(V, fast::sar(fast::muls(fast::as_signed(kDelta[b]), Z), 46 + p));  // 2^-p delta w
+    const int64_t U = fast::as_signed(C[1]) + (fast::mulhs(fast::as_signed(C[2]), Z) >> 14) +
+                      (fast::mulhs(fast::as_signed(C[3]), S) >> 28);
+    const U128 c2z = fast::muls(fast::as_signed(C[0]), Z);
+    const int64_t R = fast::as_signed(kDelta[b]) + fast::as_signed((c2z.lo >> 63) | (c2z.hi << 1)) +
+                      (fast::mulhs(U, S) >> 13);                                     // R(w) 2^79
+    U128 V = tcr::add(fast::sar(fast::muls(Z, R), 45), fast::sar(W, 15 + p));       // 2^-p w + w R
     V = tcr::add(V, tcr::add(U128{e1.t_hi, e1.t_lo}, U128{t2h, t2l}));
     if constexpr (B == Base::two) {
         V.hi += static_cast<uint64_t>(static_cast<int64_t>(E)) << 48;

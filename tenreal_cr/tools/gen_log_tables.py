@@ -159,8 +159,8 @@ def signed64(v):
 
 C1H_FRAC = 16       # c1h = C1H / 2^16, 2^p / log b rounded, in [1, 2)
 C1H_SHIFT = {"e": 0, 2: 0, 10: 2}    # p
-Q_SCALE = {"e": 63, 2: 64, 10: 64}   # units 2^-Q_SCALE of the coefficients
-D_FRAC = 80         # delta in units of 2^-80
+Q_SCALE = {"e": 64, 2: 64, 10: 64}   # units 2^-Q_SCALE of the coefficients
+D_FRAC = 79         # 2^-p delta in units of 2^-79
 
 
 def fast_constants(base):
@@ -206,25 +206,26 @@ def render_fast():
     z2 = mpmath.mpf(z2max.numerator) / z2max.denominator
     body.append("// Per base (natural, 2, 10): C1H (c1h = C1H / 2^16 is 2^p / log b rounded,")
     body.append("// p = 0, 0, 2; 2^16 for base e), the coefficients C2' .. C5' of w^2 .. w^5")
-    body.append("// (c_k / c1h^k, c_k = (-1)^(k+1) / (k log b); units 2^-63, 2^-64, 2^-64;")
-    body.append("// rounded to nearest, two's complement) and D = delta 2^80 (1 + delta =")
+    body.append("// (c_k / c1h^k, c_k = (-1)^(k+1) / (k log b); units 2^-64, rounded to")
+    body.append("// nearest, two's complement) and D = 2^-p delta 2^79 (1 + delta =")
     body.append("// (2^p / log b) / c1h; rounded to nearest, two's complement).")
     c1hs, qs, ds = [], [], []
     for base in ("e", 2, 10):
         C1H, c1h, coeffs, delta = fast_constants(base)
         sc = Q_SCALE[base]
         cs = [int(mpmath.nint(c * mpmath.mpf(2) ** sc)) for c in coeffs[:4]]
-        D = int(mpmath.nint(delta * mpmath.mpf(2) ** D_FRAC))
+        D = int(mpmath.nint(delta / 2 ** C1H_SHIFT[base] * mpmath.mpf(2) ** D_FRAC))
         wmax = c1h * z2
         # the products P1 R2 C1H stay below 2^128, |w| 2^79 below 2^64,
         # the coefficients and D fit their signed words
         assert 1 <= c1h < 2 and (1 + z2) * C1H < mpmath.mpf(2) ** 17
         assert wmax * mpmath.mpf(2) ** 79 < mpmath.mpf(2) ** 64
-        # |q| < 2^(63 - sc) 0.99 keeps q's word signed: its leading coefficient
-        # dominates (|c3' w| + ... below 2^-14 of it)
-        assert abs(coeffs[0]) * (1 + 2 ** -10) * mpmath.mpf(2) ** sc < mpmath.mpf(2) ** 63 * 1.0001
-        assert all(abs(c) < (1 << 63) for c in cs) and abs(D) < (1 << 63)
-        lines.append(f"//   base {base}: C1H = {C1H}, |w| <= 2^{float(mpmath.log(wmax, 2)):.4f},"
+        # R = 2^-p delta + sum_k c_k' w^(k-1) fits its signed word at 2^-79,
+        # the coefficients theirs (base e's C2 = -1/2 is -2^63 exactly)
+        rmax = abs(delta) / 2 ** C1H_SHIFT[base] + sum(abs(c) * wmax ** (k + 1) for k, c in enumerate(coeffs))
+        assert rmax * mpmath.mpf(2) ** D_FRAC < mpmath.mpf(2) ** 63
+        assert all(-(1 << 63) <= c < (1 << 63) for c in cs) and abs(D) < (1 << 63)
+        lines.append(f"//   base {base}: C1H = {C1H}, |w| <= 2^{float(mpmath.log(wmax, 2)):.4f}, |R| <= 2^{float(mpmath.log(rmax, 2)):.4f},"
                      f" |delta| = 2^{float(mpmath.log(abs(delta), 2)) if delta else float('-inf'):.4f},"
                      f" |C2'..C6'| = " + ", ".join(f"{float(abs(c)):.4f}" for c in coeffs))
         c1hs.append(C1H)
