@@ -21,18 +21,45 @@
 
 #include "tenreal_cr.h"
 
-#if defined(TENREAL_CR_BENCH_COREMATH)
+// CORE-MATH's functions that the build found in the checkout (the CMake
+// list defines TENREAL_CR_BENCH_CM_<name> for each): CM(cr_<name>) is the
+// function, or null where it was not built.
+#define CM(f) CM_##f
+#if defined(TENREAL_CR_BENCH_CM_expl)
 extern "C" long double cr_expl(long double);
-extern "C" long double cr_exp2l(long double);
-extern "C" long double cr_log2l(long double);
-extern "C" long double cr_cbrtl(long double);
-extern "C" long double cr_hypotl(long double, long double);
-#endif
-#if defined(TENREAL_CR_BENCH_COREMATH_POW)
-extern "C" long double cr_powl(long double, long double);
-#define CM_POW(f) f
+#define CM_cr_expl cr_expl
 #else
-#define CM_POW(f) nullptr
+#define CM_cr_expl nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_exp2l)
+extern "C" long double cr_exp2l(long double);
+#define CM_cr_exp2l cr_exp2l
+#else
+#define CM_cr_exp2l nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_log2l)
+extern "C" long double cr_log2l(long double);
+#define CM_cr_log2l cr_log2l
+#else
+#define CM_cr_log2l nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_cbrtl)
+extern "C" long double cr_cbrtl(long double);
+#define CM_cr_cbrtl cr_cbrtl
+#else
+#define CM_cr_cbrtl nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_hypotl)
+extern "C" long double cr_hypotl(long double, long double);
+#define CM_cr_hypotl cr_hypotl
+#else
+#define CM_cr_hypotl nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_powl)
+extern "C" long double cr_powl(long double, long double);
+#define CM_cr_powl cr_powl
+#else
+#define CM_cr_powl nullptr
 #endif
 
 namespace {
@@ -48,11 +75,6 @@ struct Case {
     long double lo, hi;
 };
 
-#if defined(TENREAL_CR_BENCH_COREMATH)
-#define CM(f) f
-#else
-#define CM(f) nullptr
-#endif
 
 long double glibc_expl(long double x) { return expl(x); }
 long double glibc_exp2l(long double x) { return exp2l(x); }
@@ -98,8 +120,8 @@ struct Case2 {
 };
 
 const Case2 kCases2[] = {
-    {"pow", tenreal_cr_pow, glibc_powl, CM_POW(cr_powl), 0x1p-10L, 1000.0L, -400.0L, 400.0L},
-    {"pow_small", tenreal_cr_pow, glibc_powl, CM_POW(cr_powl), 0.5L, 2.0L, -20.0L, 20.0L},
+    {"pow", tenreal_cr_pow, glibc_powl, CM(cr_powl), 0x1p-10L, 1000.0L, -400.0L, 400.0L},
+    {"pow_small", tenreal_cr_pow, glibc_powl, CM(cr_powl), 0.5L, 2.0L, -20.0L, 20.0L},
     {"hypot", tenreal_cr_hypot, glibc_hypotl, CM(cr_hypotl), -1e10L, 1e10L, -1e10L, 1e10L},
     {"hypot_far", tenreal_cr_hypot, glibc_hypotl, CM(cr_hypotl), 1e15L, 1e16L, -1.0L, 1.0L},
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the build into a scratch prefix and builds users' programs
+# Installs the build into a scratch prefix, checks where the libraries went,
+# and builds users' programs
 # against it with pkg-config (shared and static) and with find_package: the
 # C example, the C++ example (tenreal.hpp), the README's C++ example, a C
 # program with the guard library and one with tenreal_cr.
@@ -9,7 +10,17 @@ build=$1 example=$2 cxx_example=$3 guard_user=$4 readme=$5 version=$6 cr_user=$7
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/lib/x86_64-linux-gnu/pkgconfig"
+# On Debian the libraries, pkg-config and CMake files go into the multiarch
+# folder, as the system's own do; elsewhere into lib.
+lib=lib
+if [ -e /etc/debian_version ] && multiarch=$(gcc -print-multiarch 2>/dev/null) && [ -n "$multiarch" ]; then
+  lib=lib/$multiarch
+fi
+for f in libtenreal.so.1 libnumtext.so.1 libtenreal_guard.so.1 libtenreal.a pkgconfig/tenreal.pc \
+         cmake/tenreal/tenrealConfig.cmake; do
+  [ -e "$prefix/$lib/$f" ] || { echo "not installed as $lib/$f"; exit 1; }
+done
+export PKG_CONFIG_PATH="$prefix/$lib/pkgconfig"
 expect_hello() { "$@" | grep -q 'comp(tnr_const_e, nearest e): *-1'; }
 expect_series() { "$@" | grep -q 'same bits as long double: yes'; }
 expect_readme() { "$@" | grep -q '^inf divbyzero$'; }
