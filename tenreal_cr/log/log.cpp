@@ -2,15 +2,15 @@
 // tenreal_cr_log, tenreal_cr_log2, tenreal_cr_log10, tenreal_cr_log1p.
 //
 // Each decodes its operand, handles the special values and exact cases,
-// runs the fast kernel (log_kernel.cpp, bound proven there) and hands its
+// runs the fast kernel (log_fast.h, bound proven there) and hands its
 // approximation to finish(); in the rare case that the bound leaves the
-// rounding open, the accurate path (log_accurate.cpp) encloses the value
-// ever more tightly until its 65-bit grid class is known, which always
+// rounding open, the accurate path (log_accurate.cpp) computes the value
+// ever more precisely until its 65-bit grid class is known, which always
 // happens: log x, log2 x, log10 x and log1p x are irrational for every
 // binary argument that reaches it (Lindemann-Weierstrass for log of an
 // algebraic x != 1; log2 x = p/q would make x^q = 2^p, so x a power of two,
 // and log10 x = p/q, x = 10^k, both caught as exact cases), so never on the
-// grid, and the enclosures shrink to the value.
+// grid, and the bounds shrink with the precision.
 //
 // Special values (C99 Annex F) and flags:
 //   log_b(+-0) = -inf, ZE;  log_b(x < 0), log_b(-inf) = indefinite, IE;
@@ -112,7 +112,8 @@ namespace {
 // where the fast bound leaves the rounding open.
 [[gnu::noinline]] Ext80 *log_slow(const Arg &x, Base b, bool near, Ext80 *dst) {
     if (near && try_deliver(log_near_one(x, b), dst)) return dst;
-    return deliver(log_accurate(x, b), dst);
+    log_decide(x, b, dst);
+    return dst;
 }
 
 }  // namespace
@@ -148,7 +149,8 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
     }
     if (e <= -19) {  // |x| < 2^-18
         if (try_deliver(log1p_small(o.negative, A, e, Base::natural), dst)) return dst;
-        return deliver(log1p_small_accurate(o.negative, A, e, Base::natural), dst);
+        log1p_small_decide(o.negative, A, e, Base::natural, dst);
+        return dst;
     }
     // 1 + x exactly, as sig 2^(exp - 63) + lo 2^(exp - 127)
     Arg X{0, 0, 0};
@@ -159,7 +161,8 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
             // 2^-112, within its bound's margin)
             X = Arg{A, e, 0};
             if (try_deliver(log_fast_inline<Base::natural>(A, e, 0), dst)) return dst;
-            return deliver(log1p_large_accurate(A, e), dst);
+            log1p_large_decide(A, e, dst);
+            return dst;
         }
         if (e >= 64) {
             X = Arg{A, e, uint64_t{1} << (127 - e)};

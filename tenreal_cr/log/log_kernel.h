@@ -7,8 +7,8 @@
 //   - log_fast(): the fast kernel, an approximation with a proven bound of
 //     2^-92 absolute (log_fast.h, also inline there for a fixed base), and
 //     log_precise(), about 2^-106 relative (2^-88 at worst, next to 1);
-//   - log_accurate() (log_accurate.h): an enclosure at any precision, for
-//     the rare arguments whose rounding the fast bound leaves open.
+//   - log_mp() (log_accurate.h): the value at any precision with its bound,
+//     for the rare arguments whose rounding the fast bound leaves open.
 // Nothing here touches the x87 or MXCSR.
 #pragma once
 

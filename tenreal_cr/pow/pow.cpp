@@ -203,7 +203,6 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_pow(const Ext80 *xp, const Ext80 *
         return dst;
     }
     if (powk::fast(x, y, neg, false, dst) || powk::fast(x, y, neg, true, dst)) return dst;
-    logk::Approx a = powk::pow_accurate(x.sig, x.exp, y.negative, y.sig, y.exp);
-    a.neg = neg;
-    return logk::deliver(a, dst);
+    powk::pow_decide(x.sig, x.exp, y.negative, y.sig, y.exp, neg, dst);
+    return dst;
 }

@@ -10,9 +10,11 @@
 #include "cbrt/cbrt_kernel.h"
 #include "cr_driver.h"
 #include "hypot/hypot_kernel.h"
+#include "core/finish.h"
 #include "log/log_accurate.h"
 #include "log/log_kernel.h"
 #include "log/log_tables.h"
+#include "pow/pow_accurate.h"
 #include "mpfr_ext.h"
 
 namespace {
@@ -179,27 +181,157 @@ TEST(CrLogKernel, SmallBoundHolds) {
     }
 }
 
-// The accurate path's class against MPFR's rounding toward zero at 65 bits.
-bool same_class(const logk::Approx &a, mpfr_srcptr exact) {
-    tt::Mp t(65), v(130), vt(65);
-    mpfr_set(t, exact, MPFR_RNDZ);
-    set_approx(v, a);
-    mpfr_set(vt, v, MPFR_RNDZ);
-    return a.err == 0 && mpfr_equal_p(t, vt) && !mpfr_equal_p(v, vt);
+// A multi-word value (-1)^neg v 2^scale as MPFR's.
+void set_mp(mpfr_ptr r, const logk::MpValue &m) {
+    mpfr_set_ui(r, 0, MPFR_RNDN);
+    tt::Mp w(64);
+    for (int i = m.v.n - 1; i >= 0; --i) {
+        mpfr_mul_2ui(r, r, 64, MPFR_RNDN);
+        set_u64(w, m.v.w[i]);
+        mpfr_add(r, r, w, MPFR_RNDN);
+    }
+    mpfr_mul_2si(r, r, m.scale - 64 * (m.v.n - 1), MPFR_RNDN);
+    if (m.neg) mpfr_neg(r, r, MPFR_RNDN);
 }
 
-TEST(CrLogKernel, AccurateClassIsExact) {
+// |exact - v| <= err units of v's last bit (times 2^scale)
+void expect_mp_bound(const logk::MpValue &m, mpfr_srcptr exact, const std::string &what) {
+    tt::Mp v(2600), d(2600);
+    set_mp(v, m);
+    mpfr_sub(d, v, exact, MPFR_RNDN);
+    mpfr_mul_2si(d, d, 64 * (m.v.n - 1) - m.scale, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    EXPECT_LE(mpfr_get_d(d, MPFR_RNDU), static_cast<double>(m.err)) << what;
+    EXPECT_LT(m.err, uint64_t{1} << 40) << what;
+}
+
+void log_base_exact(mpfr_ptr y, mpfr_srcptr x, logk::Base b) {
+    if (b == logk::Base::natural) mpfr_log(y, x, MPFR_RNDN);
+    else if (b == logk::Base::two) mpfr_log2(y, x, MPFR_RNDN);
+    else mpfr_log10(y, x, MPFR_RNDN);
+}
+
+// The accurate paths' values within their bounds at 5 and 9 words, in every
+// base: log_mp (the reduction's R over its whole range, low parts, every
+// exponent), log1p_small_mp (z down to the smallest denormal) and
+// log1p_large_mp.
+TEST(CrLogKernel, AccurateBoundsHold) {
     std::mt19937_64 rng(14);
-    const long n = crt::random_count(600);
-    tt::Mp x(200), y(500);
-    for (long k = 0; k < n; ++k) {
-        const logk::Arg a = random_arg(rng, k);
+    const long count = crt::random_count(600);
+    tt::Mp x(200), z(64), y(2700);
+    for (long k = 0; k < count; ++k) {
+        const int n = k % 2 ? 9 : 5;
+        mpfr_set_prec(y, 64 * n + 200);
+        logk::Arg a = random_arg(rng, k);
+        if (logk::near_one(a)) a.exp += 2;
         set_arg(x, a);
         for (logk::Base b : kBases) {
-            log_base(y, x, b);
-            ASSERT_TRUE(same_class(logk::log_accurate(a, b), y)) << a.sig << " " << a.exp << " " << a.lo;
+            logk::MpValue m;
+            logk::log_mp(a, b, n, &m);
+            log_base_exact(y, x, b);
+            expect_mp_bound(m, y, "log_mp " + std::to_string(a.sig) + " " + std::to_string(a.exp));
+            // log1p of a small z
+            const bool neg = rng() & 1;
+            const uint64_t A = rng() | (uint64_t{1} << 63);
+            const int32_t e = -19 - static_cast<int32_t>(rng() % (k % 4 ? 200 : 16420));
+            set_u64(z, A);
+            mpfr_mul_2si(z, z, e - 63, MPFR_RNDN);
+            if (neg) mpfr_neg(z, z, MPFR_RNDN);
+            logk::log1p_small_mp(neg, A, e, b, n, &m);
+            mpfr_log1p(y, z, MPFR_RNDN);
+            if (b != logk::Base::natural) {
+                tt::Mp l(2700);
+                mpfr_set_ui(l, b == logk::Base::two ? 2 : 10, MPFR_RNDN);
+                mpfr_log(l, l, MPFR_RNDN);
+                mpfr_div(y, y, l, MPFR_RNDN);
+            }
+            expect_mp_bound(m, y, "log1p_small_mp " + std::to_string(A) + " " + std::to_string(e));
         }
+        const uint64_t A = rng() | (uint64_t{1} << 63);
+        const int32_t e = 128 + static_cast<int32_t>(rng() % (k % 3 ? 200 : 16255));
+        set_u64(z, A);
+        mpfr_mul_2si(z, z, e - 63, MPFR_RNDN);
+        logk::MpValue m;
+        logk::log1p_large_mp(A, e, n, &m);
+        mpfr_log1p(y, z, MPFR_RNDN);
+        expect_mp_bound(m, y, "log1p_large_mp " + std::to_string(A) + " " + std::to_string(e));
     }
+}
+
+// The accurate paths alone, as the functions' last resort, against MPFR
+// under every precision, rounding and mask: the class they deliver is the
+// exact value's.
+TEST(CrLogKernel, AccuratePathsAlone) {
+    std::mt19937_64 rng(16);
+    const long count = crt::random_count(600) / 4;
+    const void *module = reinterpret_cast<const void *>(&tcr::finish);
+    crt::Checker c("accurate logarithms", module);
+    tt::Mp xv(200), r(96);
+    for (long k = 0; k < count; ++k) {
+        logk::Arg a = random_arg(rng, k);
+        a.lo = 0;
+        if (a.sig == (uint64_t{1} << 63) && a.exp == 0) a.sig |= 1;
+        const Ext80 x = tt::ext(static_cast<uint16_t>(a.exp + 16383), a.sig);
+        if (a.exp < -16382 || a.exp > 16383) continue;
+        crt::mpfr_of(xv, x);
+        for (logk::Base b : kBases) {
+            crt::Truth t;
+            const int ternary = b == logk::Base::natural ? mpfr_log(r, xv, MPFR_RNDZ)
+                                : b == logk::Base::two   ? mpfr_log2(r, xv, MPFR_RNDZ)
+                                                         : mpfr_log10(r, xv, MPFR_RNDZ);
+            if (mpfr_zero_p(r) || mpfr_integer_p(r)) continue;  // exact results are not theirs
+            crt::exact_from_toward_zero(t.z, r, ternary);
+            c.check("log_decide", t, [&](Ext80 *d) { logk::log_decide(a, b, d); }, k % 8 != 0);
+        }
+        // log1p of a small z and of a large x
+        const bool neg = rng() & 1;
+        const uint64_t A = rng() | (uint64_t{1} << 63);
+        const int32_t e = -19 - static_cast<int32_t>(rng() % 60);
+        const Ext80 zx = tt::ext(static_cast<uint16_t>((neg ? 0x8000 : 0) | (e + 16383)), A);
+        crt::mpfr_of(xv, zx);
+        crt::Truth t1;
+        crt::exact_from_toward_zero(t1.z, r, mpfr_log1p(r, xv, MPFR_RNDZ));
+        c.check("log1p_small_decide", t1, [&](Ext80 *d) { logk::log1p_small_decide(neg, A, e, logk::Base::natural, d); }, true);
+        const int32_t eb = 128 + static_cast<int32_t>(rng() % 16000);
+        const Ext80 bx = tt::ext(static_cast<uint16_t>(eb + 16383), A);
+        crt::mpfr_of(xv, bx);
+        crt::Truth t2;
+        crt::exact_from_toward_zero(t2.z, r, mpfr_log1p(r, xv, MPFR_RNDZ));
+        c.check("log1p_large_decide", t2, [&](Ext80 *d) { logk::log1p_large_decide(A, eb, d); }, true);
+    }
+}
+
+// pow's accurate path alone against MPFR under every pair: x over many
+// binades (powers of two too), y of every size that keeps |x|^y in range.
+TEST(CrLogKernel, PowAccuratePathAlone) {
+    std::mt19937_64 rng(17);
+    const long count = crt::random_count(600) / 4;
+    crt::Checker c("accurate pow", reinterpret_cast<const void *>(&tcr::finish));
+    tt::Mp xv(64), yv(64), r(96);
+    for (long k = 0; k < count; ++k) {
+        uint64_t mx = rng() | (uint64_t{1} << 63);
+        if (k % 11 == 0) mx = uint64_t{1} << 63;
+        const int32_t ex = static_cast<int32_t>(rng() % 400) - 200;
+        if (mx == (uint64_t{1} << 63) && ex == 0) continue;
+        const uint64_t my = rng() | (uint64_t{1} << 63);
+        const int32_t ey = static_cast<int32_t>(rng() % 30) - 20;
+        const bool yneg = rng() & 1;
+        const Ext80 x = tt::ext(static_cast<uint16_t>(ex + 16383), mx);
+        const Ext80 y = tt::ext(static_cast<uint16_t>((yneg ? 0x8000 : 0) | (ey + 16383)), my);
+        crt::mpfr_of(xv, x);
+        crt::mpfr_of(yv, y);
+        const int ternary = mpfr_pow(r, xv, yv, MPFR_RNDZ);
+        if (ternary == 0 || mpfr_get_exp(r) > 16000 || mpfr_get_exp(r) < -16000) continue;  // exact or far out
+        tt::Mp t(200);
+        mpfr_log2(t, xv, MPFR_RNDN);
+        mpfr_mul(t, t, yv, MPFR_RNDN);
+        mpfr_abs(t, t, MPFR_RNDN);
+        if (mpfr_cmp_d(t, 0x1p-70) < 0) continue;  // the fast path's own range
+        crt::Truth tr;
+        crt::exact_from_toward_zero(tr.z, r, ternary);
+        c.check("pow_decide", tr, [&](Ext80 *d) { powk::pow_decide(mx, ex, yneg, my, ey, false, d); }, k % 8 != 0);
+    }
+    EXPECT_GT(c.cases(), count / 2);
 }
 
 TEST(CrLogKernel, CbrtAndHypotClassesAreExact) {
