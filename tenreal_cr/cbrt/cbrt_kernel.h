@@ -16,11 +16,17 @@
 // No midpoint case arises: an exact root of a 64-bit number has at most 22
 // significant bits.
 //
-// 1. w ~ u^(-1/3), u = m 2^r, from the table's line (relative error below
-//    2^-18.18, checked by its generator) and two Newton steps
-//    w <- w + w (1 - u w^3) / 3 (error e -> 2e^2 + (4/3)|e|^3), in 64-bit
-//    fixed point: the products u w^3 lose below 2^-56.2, so each step adds
-//    under 2^-57.7 and w ends within 2^-57.5.
+// 1. w ~ u^(-1/3), u = m 2^r, from the table's line w0 (relative error
+//    below 2^-18.18, checked by its generator) and one step of the series
+//    u^(-1/3) = w0 (1 - e)^(-1/3) = w0 (1 + e/3 + 2e^2/9 + 14e^3/81 + ...),
+//    e = 1 - u w0^3 (|e| < 3 2^-18.18 (1.0001) < 2^-16.59), in 64-bit fixed
+//    point (units 2^-64 for e and the series, 2^-63 for w): the products
+//    u w0^3 lose below 2^-56.2, which moves w by under 2^-56.2 w0 (1/3 +
+//    |e|) < 2^-57.78; the series' constants (floor(2^64 / 3) and 2/9, 14/81
+//    rounded to nearest), its three floors and e^2's (times 2/9 + ...) are
+//    within 2.3 units of 2^-64, the last product's floor 2^-63, the tail
+//    sum_{k>=4} (35/243 ...) e^k < 0.1441 e^4 / (1 - |e|) < 2^-69.2: w ends
+//    within 2^-57.78 + 2^-62.2 + 2^-69.2 < 2^-57.5 of u^(-1/3).
 // 2. y = u w^2 2^61 ~ cbrt(N') for N' = N / 2^12 = M 2^(r+120), within
 //    2^-55.6 relative: |cbrt(N') - y| < 2^6.5.
 // 3. D = N' - y^3 exactly (192 bits), and the Newton correction in units of
@@ -38,6 +44,7 @@
 
 #include <cstdint>
 
+#include "../log/log_fast.h"
 #include "../log/log_kernel.h"
 #include "cbrt_tables.h"
 
@@ -49,16 +56,26 @@ namespace detail {
 
 constexpr uint64_t kThird = 0x5555555555555555u;  // floor(2^64 / 3)
 
-// One Newton step for w = u^(-1/3), W = w 2^63, u = M 2^(r - 63).
-inline uint64_t newton(uint64_t W, uint64_t M, unsigned r) {
-    const uint64_t w2 = w::mulhi(W, W);                   // w^2 2^62
-    const uint64_t w3 = w::mulhi(w2, W);                  // w^3 2^61
-    const uint64_t rho = w::mulhi(w3, M) << r;            // u w^3 2^60
-    const uint64_t one = uint64_t{1} << 60;
-    const bool above = rho > one;                         // w too large
-    const uint64_t d = above ? rho - one : one - rho;
-    const uint64_t c = w::mulhi(w::shr(w::mul64(W, d), 60).lo, kThird);  // w |1 - u w^3| / 3
-    return above ? W - c : W + c;
+// w0 2^63 from the table's line at M (the bin of r and M's top bits).
+inline uint64_t start(uint64_t M, unsigned r) {
+    const Start &st = kStart[(r << kBits) | ((M >> (63 - kBits)) & ((1u << kBits) - 1))];
+    const uint64_t dm = M >= st.mc ? M - st.mc : st.mc - M;
+    const uint64_t slope = w::mulhi(dm, st.k);
+    return M >= st.mc ? st.w0 - slope : st.w0 + slope;
+}
+
+// w0 (W0 = w0 2^63) refined to u^(-1/3), u = M 2^(r - 63) (step 1).
+inline uint64_t refine(uint64_t W0, uint64_t M, unsigned r) {
+    const uint64_t w2 = w::mulhi(W0, W0);                 // w0^2 2^62
+    const uint64_t w3 = w::mulhi(w2, W0);                 // w0^3 2^61
+    const uint64_t rho = w::mulhi(w3, M) << r;            // u w0^3 2^60
+    const int64_t E = static_cast<int64_t>((uint64_t{1} << 60) - rho) * 16;  // e 2^64, |E| < 2^47.5
+    constexpr int64_t kTwoNinths = 0x38e38e38e38e38e4;    // 2/9 2^64, rounded
+    constexpr int64_t kFourteen81 = 0x2c3f35ba781948b1;   // 14/81 2^64, rounded
+    const int64_t e2 = logk::fast::mulhs(E, E);           // e^2 2^64
+    const int64_t t = kTwoNinths + logk::fast::mulhs(kFourteen81, E);
+    const int64_t p = logk::fast::mulhs(E, static_cast<int64_t>(kThird)) + logk::fast::mulhs(t, e2);
+    return W0 + static_cast<uint64_t>(logk::fast::mulhs(static_cast<int64_t>(W0), p));
 }
 
 // Sign of N - Y^3 (N = M 2^(r+132), Y < 2^67): -1, 0 or 1.
@@ -103,12 +120,7 @@ inline logk::Approx cbrt_class(uint64_t M, int32_t exp) {
     // exp = 3q + r with r in {0, 1, 2}, for negative exponents too
     const int32_t q = (exp >= 0 ? exp : exp - 2) / 3;
     const unsigned r = static_cast<unsigned>(exp - 3 * q);
-    const Start &st = kStart[(r << kBits) | ((M >> (63 - kBits)) & ((1u << kBits) - 1))];
-    const uint64_t dm = M >= st.mc ? M - st.mc : st.mc - M;
-    const uint64_t slope = w::mulhi(dm, st.k);
-    uint64_t W = M >= st.mc ? st.w0 - slope : st.w0 + slope;
-    W = detail::newton(W, M, r);
-    W = detail::newton(W, M, r);
+    const uint64_t W = detail::refine(detail::start(M, r), M, r);
     const uint64_t w2 = w::mulhi(W, W);             // w^2 2^62
     const uint64_t y = w::mulhi(w2, M) << r;        // ~ cbrt(N') (62 bits)
     // D = N' - y^3, N' = M 2^(r+120)

@@ -18,9 +18,16 @@
 //   integer above T). Y = floor(sqrt(T)) has 66 bits; hypot = sqrt(T)
 //   2^(ex - 65) (2^(ex - 64)).
 //   As for the cube root: w ~ t^(-1/2) (t = T / 2^130 in [1, 4)) from the
-//   table's line (2^-17.42) and two Newton steps w <- w + w (1 - t w^2) / 2
-//   (error e -> (3/2) e^2 + e^3/2, plus under 2^-58 of arithmetic), so w is
-//   within 2^-57.5; y = t w 2^62 (8 y within 2^8.6 of sqrt(T)); D = T - 64
+//   table's line w0 (2^-17.42) and one step of the series t^(-1/2) = w0
+//   (1 - e)^(-1/2) = w0 (1 + e/2 + 3e^2/8 + 5e^3/16 + ...), e = 1 - t w0^2
+//   (|e| < 2 2^-17.42 (1.0001) < 2^-16.41), in 64-bit fixed point: t w0^2
+//   loses under 2^-59 (w0^2's floor, 2^-62, times t < 4, and the second
+//   floor, 2^-60), which moves w by under 2^-59 w0 (1/2 + |e|) < 2^-59.99;
+//   the series' floors (e/2, e/4, e/16, e^2, the product) 5 units of 2^-64,
+//   the last product's floor 2^-63, the tail sum_{k>=4} (35/128 ...) e^k <
+//   0.2735 e^4 / (1 - |e|) < 2^-67.5: w within 2^-59.99 + 2^-61.4 +
+//   2^-67.5 < 2^-59.5, below the 2^-57.5 the rest takes (the kernel test
+//   measures 2^-60.1 at worst over every bin); y = t w 2^62 (8 y within 2^8.6 of sqrt(T)); D = T - 64
 //   y^2 exactly; the correction D / (2 sqrt(T)) ~ D w 2^-129 within 2^-47.6
 //   (2^-57 of it from w, 2^-48.8 from the dropped second-order term). When
 //   the fraction of G = 8 y + correction is farther than 2^-37 from an
@@ -32,6 +39,7 @@
 
 #include <cstdint>
 
+#include "../log/log_fast.h"
 #include "../log/log_kernel.h"
 #include "rsqrt_tables.h"
 
@@ -41,14 +49,23 @@ using w::U128;
 
 namespace detail {
 
-inline uint64_t newton(uint64_t W, uint64_t M, unsigned p) {
-    const uint64_t w2 = w::mulhi(W, W);        // w^2 2^62
-    const uint64_t rho = w::mulhi(w2, M) << p;  // t w^2 2^61
-    const uint64_t one = uint64_t{1} << 61;
-    const bool above = rho > one;
-    const uint64_t d = above ? rho - one : one - rho;
-    const uint64_t c = w::shr(w::mul64(W, d), 62).lo;  // w |1 - t w^2| / 2
-    return above ? W - c : W + c;
+// w0 2^63 from the table's line at M (the bin of p and M's top bits).
+inline uint64_t start(uint64_t M, unsigned p) {
+    const Start &st = kStart[(p << kBits) | ((M >> (63 - kBits)) & ((1u << kBits) - 1))];
+    const uint64_t dm = M >= st.mc ? M - st.mc : st.mc - M;
+    const uint64_t slope = w::mulhi(dm, st.k);
+    return M >= st.mc ? st.w0 - slope : st.w0 + slope;
+}
+
+// w0 (W0 = w0 2^63) refined to t^(-1/2), t = M 2^(p - 63).
+inline uint64_t refine(uint64_t W0, uint64_t M, unsigned p) {
+    const uint64_t w2 = w::mulhi(W0, W0);         // w0^2 2^62
+    const uint64_t rho = w::mulhi(w2, M) << p;    // t w0^2 2^61
+    const int64_t E = static_cast<int64_t>((uint64_t{1} << 61) - rho) * 8;  // e 2^64, |E| < 2^47.6
+    const int64_t e2 = logk::fast::mulhs(E, E);   // e^2 2^64
+    const int64_t c = static_cast<int64_t>(uint64_t{3} << 61) + (E >> 2) + (E >> 4);  // 3/8 + 5e/16
+    const int64_t q = (E >> 1) + logk::fast::mulhs(c, e2);                              // e/2 + e^2 (...)
+    return W0 + static_cast<uint64_t>(logk::fast::mulhs(static_cast<int64_t>(W0), q));
 }
 
 // Sign of T - Y^2, T in three words (least significant first), Y < 2^67.
@@ -98,12 +115,7 @@ inline logk::Approx hypot_class(uint64_t mx, int32_t ex, uint64_t my, int32_t ey
     // t = T / 2^130 = m 2^p
     const unsigned p = T[2] >> 3 ? 1 : 0;  // T >= 2^131
     const uint64_t M = p ? (T[2] << 60) | (T[1] >> 4) : (T[2] << 61) | (T[1] >> 3);
-    const Start &st = kStart[(p << kBits) | ((M >> (63 - kBits)) & ((1u << kBits) - 1))];
-    const uint64_t dm = M >= st.mc ? M - st.mc : st.mc - M;
-    const uint64_t slope = w::mulhi(dm, st.k);
-    uint64_t W = M >= st.mc ? st.w0 - slope : st.w0 + slope;
-    W = detail::newton(W, M, p);
-    W = detail::newton(W, M, p);
+    const uint64_t W = detail::refine(detail::start(M, p), M, p);
     const uint64_t y = w::mulhi(W, M) << p;  // sqrt(t) 2^62
     // D = T - 64 y^2 (|D| < 2^77)
     const U128 y2s = w::shl(w::mul64(y, y), 6);

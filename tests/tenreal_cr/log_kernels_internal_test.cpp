@@ -4,6 +4,7 @@
 // <= err in every base, on random arguments and at the table edges), the
 // accurate path's class decisions, the cube root's and
 // hypot's exact classes. A bound that fails here is a hole in a proof.
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -332,6 +333,47 @@ TEST(CrLogKernel, PowAccuratePathAlone) {
         c.check("pow_decide", tr, [&](Ext80 *d) { powk::pow_decide(mx, ex, yneg, my, ey, false, d); }, k % 8 != 0);
     }
     EXPECT_GT(c.cases(), count / 2);
+}
+
+// The roots' refined start, u^(-1/3) and t^(-1/2), within the 2^-57.5 their
+// proofs take, over every bin of the start tables (both edges, the centre
+// and random points; u = M 2^(r - 63), t = M 2^(p - 63)).
+TEST(CrLogKernel, RootStartsWithinBound) {
+    std::mt19937_64 rng(18);
+    tt::Mp u(80), w(200), d(200);
+    double worst[2] = {0, 0};
+    for (int root = 0; root < 2; ++root) {
+        const unsigned shifts = root == 0 ? 3 : 2;
+        for (unsigned r = 0; r < shifts; ++r) {
+            for (uint64_t bin = 0; bin < 128; ++bin) {
+                const uint64_t lo = (uint64_t{1} << 63) | (bin << 56);
+                const uint64_t picks[] = {lo, lo | ((uint64_t{1} << 56) - 1), lo | (uint64_t{1} << 55),
+                                          lo | (rng() >> 8), lo | (rng() >> 8)};
+                for (uint64_t M : picks) {
+                    const uint64_t W = root == 0 ? cbrtk::detail::refine(cbrtk::detail::start(M, r), M, r)
+                                                 : hypotk::detail::refine(hypotk::detail::start(M, r), M, r);
+                    set_u64(u, M);
+                    mpfr_mul_2si(u, u, static_cast<long>(r) - 63, MPFR_RNDN);
+                    if (root == 0) {
+                        mpfr_cbrt(w, u, MPFR_RNDN);
+                    } else {
+                        mpfr_sqrt(w, u, MPFR_RNDN);
+                    }
+                    mpfr_ui_div(w, 1, w, MPFR_RNDN);  // u^(-1/3), t^(-1/2)
+                    set_u64(d, W);
+                    mpfr_mul_2si(d, d, -63, MPFR_RNDN);
+                    mpfr_sub(d, d, w, MPFR_RNDN);
+                    mpfr_div(d, d, w, MPFR_RNDN);
+                    mpfr_abs(d, d, MPFR_RNDN);
+                    const double e = mpfr_get_d(d, MPFR_RNDU);
+                    ASSERT_LE(e, std::exp2(-57.5)) << (root ? "hypot" : "cbrt") << " M " << M << " r " << r;
+                    worst[root] = std::max(worst[root], e);
+                }
+            }
+        }
+    }
+    RecordProperty("cbrt_worst_log2", std::to_string(std::log2(worst[0])));
+    RecordProperty("hypot_worst_log2", std::to_string(std::log2(worst[1])));
 }
 
 TEST(CrLogKernel, CbrtAndHypotClassesAreExact) {
