@@ -28,10 +28,12 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_hypot(const Ext80 *x, const Ext80 
     const uint64_t sx = tcr::sig_bits(x), sy = tcr::sig_bits(y);
     const uint32_t ex = tcr::se_bits(x) & 0x7FFFu, ey = tcr::se_bits(y) & 0x7FFFu;
     if (__builtin_expect(ex - 1 < 0x7FFEu && ey - 1 < 0x7FFEu && (sx & sy) >> 63, 1)) {
-        const bool x_first = ex > ey || (ex == ey && sx >= sy);
-        const logk::Approx r =
-            x_first ? hypotk::hypot_class(sx, static_cast<int32_t>(ex) - tcr::kExpBias, sy, static_cast<int32_t>(ey) - tcr::kExpBias)
-                    : hypotk::hypot_class(sy, static_cast<int32_t>(ey) - tcr::kExpBias, sx, static_cast<int32_t>(ex) - tcr::kExpBias);
+        // the larger first, by selection rather than a branch
+        const bool swap = ex < ey || (ex == ey && sx < sy);
+        const uint64_t mb = swap ? sy : sx, ms = swap ? sx : sy;
+        const int32_t eb = static_cast<int32_t>(swap ? ey : ex) - tcr::kExpBias;
+        const int32_t es = static_cast<int32_t>(swap ? ex : ey) - tcr::kExpBias;
+        const logk::Approx r = hypotk::hypot_class(mb, eb, ms, es);
         tcr::finish(false, tcr::Wide{r.sig, r.scale + 127}, 0, dst);
         return dst;
     }
