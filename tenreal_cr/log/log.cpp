@@ -110,7 +110,7 @@ namespace {
 
 // The rare paths, out of line: X within 2^-18 of 1, and the accurate path
 // where the fast bound leaves the rounding open.
-[[gnu::noinline]] Ext80 *log_slow(const Arg &x, Base b, bool near, Ext80 *dst) {
+[[gnu::noinline]] Ext80 *log_slow(Arg x, Base b, bool near, Ext80 *dst) {  // (x by value: no store on the common path)
     if (near && try_deliver(log_near_one(x, b), dst)) return dst;
     log_decide(x, b, dst);
     return dst;
@@ -207,14 +207,28 @@ namespace {
 
 }  // namespace
 
+namespace tenreal_cr::logk {
+namespace {
+
+// Every operand but the plain positive ones (special values, denormals,
+// powers of two: log2's exact results), out of line so that the common
+// path keeps its registers.
+[[gnu::noinline, gnu::cold]] Ext80 *log_other(const Ext80 *x, Base b, Ext80 *dst) {
+    const tcr::Operand o = tcr::decode(x);
+    if (Ext80 *r = special(o, x, dst)) return r;
+    if (b == Base::two && o.sig == tcr::kTopBit) return deliver_integer(o.exp, dst);  // log2(2^k) = k
+    return log_of_positive(Arg{o.sig, o.exp, 0}, b, dst);
+}
+
+}  // namespace
+}  // namespace tenreal_cr::logk
+
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log(const Ext80 *x, Ext80 *dst) {
     uint64_t M;
     int32_t E;
     if (__builtin_expect(plain_positive(x, &M, &E), 1))
         return logk::log_positive<logk::Base::natural>(logk::Arg{M, E, 0}, dst);
-    const tcr::Operand o = tcr::decode(x);
-    if (Ext80 *r = logk::special(o, x, dst)) return r;
-    return logk::log_positive<logk::Base::natural>(logk::Arg{o.sig, o.exp, 0}, dst);
+    return logk::log_other(x, logk::Base::natural, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst) {
@@ -222,14 +236,12 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst) {
     int32_t E;
     if (__builtin_expect(plain_positive(x, &M, &E), 1))
         return logk::log_positive<logk::Base::two>(logk::Arg{M, E, 0}, dst);
-    const tcr::Operand o = tcr::decode(x);
-    if (Ext80 *r = logk::special(o, x, dst)) return r;
-    if (o.sig == tcr::kTopBit) return logk::deliver_integer(o.exp, dst);  // log2(2^k) = k
-    return logk::log_positive<logk::Base::two>(logk::Arg{o.sig, o.exp, 0}, dst);
+    return logk::log_other(x, logk::Base::two, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) {
-    // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89]
+    // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89], and is a
+    // plain positive operand (no other holds one)
     uint64_t M;
     int32_t E;
     if (__builtin_expect(plain_positive(x, &M, &E), 1)) {
@@ -237,9 +249,7 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) 
             return logk::deliver_integer(logk::kPow10ByExp.k[E], dst);
         return logk::log_positive<logk::Base::ten>(logk::Arg{M, E, 0}, dst);
     }
-    const tcr::Operand o = tcr::decode(x);
-    if (Ext80 *r = logk::special(o, x, dst)) return r;
-    return logk::log_positive<logk::Base::ten>(logk::Arg{o.sig, o.exp, 0}, dst);
+    return logk::log_other(x, logk::Base::ten, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst) {
