@@ -5,8 +5,8 @@
 // This is an internal interface, open to the other function families (the
 // inverse hyperbolic functions take log1p and log from here):
 //   - log_fast(): the fast kernel, an approximation with a proven bound of
-//     2^-92 absolute (log_fast.h, also inline there for a fixed base), and
-//     log_precise(), about 2^-106 relative (2^-88 at worst, next to 1);
+//     1.5 2^-92 absolute (log_fast.h, also inline there for a fixed base),
+//     and log_precise(), about 2^-106 relative (2^-88 at worst, next to 1);
 //   - log_mp() (log_accurate.h): the value at any precision with its bound,
 //     for the rare arguments whose rounding the fast bound leaves open.
 // Nothing here touches the x87 or MXCSR.
@@ -40,8 +40,8 @@ struct Arg {
 };
 
 // Approximates log_b(X) for X != 1. Always succeeds. log_fast's bound is
-// 2^-92 absolute (proven in log_fast.h), enough for the logarithms' own
-// rounding test to fail about once in 2^25 calls; log_precise's is about
+// 1.5 2^-92 absolute (proven in log_fast.h), enough for the logarithms' own
+// rounding test to fail about once in 2^24 calls; log_precise's is about
 // 2^-106 relative (2^-88 at worst, next to 1; proven in log_kernel.cpp), for
 // callers that scale the logarithm up (pow). Within 2^-18 of 1 both use
 // log1p_small.
