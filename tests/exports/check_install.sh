@@ -40,11 +40,16 @@ cc -std=c99 -Wall -Werror "$example" -o "$prefix/hello-static" $(pkg-config --cf
    "$libdir/libtenreal.a" $(pkg-config --static --libs-only-l tenreal | sed 's/-ltenreal//')
 if readelf -d "$prefix/hello-static" | grep -q 'libtenreal'; then echo "static link needs libtenreal.so"; exit 1; fi
 expect_hello "$prefix/hello-static"
-c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal)
+# the C++ layer's text parts link numtext too; its other parts tenreal only
+c++ -std=c++20 -Wall -Wextra -Werror "$cxx_example" -o "$prefix/series" $(pkg-config --cflags --libs tenreal numtext)
 expect_series "$prefix/series"
+printf '#include <tenreal/cmath.hpp>\n#include <tenreal/state.hpp>\nint main() { return tenreal::lgamma(tenreal::reg80(3)) < 0; }\n' \
+  > "$prefix/parts.cpp"
+c++ -std=c++20 -Wall -Wextra -Werror "$prefix/parts.cpp" -o "$prefix/parts" $(pkg-config --cflags --libs tenreal)
+"$prefix/parts"
 # the README's C++ example, as it stands
 sed -n '/^```cpp$/,/^```$/p' "$readme" | sed '1d;$d' > "$prefix/readme.cpp"
-c++ -std=c++20 -Wall -Werror "$prefix/readme.cpp" -o "$prefix/readme" $(pkg-config --cflags --libs tenreal)
+c++ -std=c++20 -Wall -Werror "$prefix/readme.cpp" -o "$prefix/readme" $(pkg-config --cflags --libs tenreal numtext)
 expect_readme "$prefix/readme"
 cc -std=c99 -Wall -Werror "$guard_user" -o "$prefix/guard_user" $(pkg-config --cflags --libs tenreal tenreal_guard)
 expect_guard "$prefix/guard_user"
@@ -66,9 +71,9 @@ target_link_libraries(hello PRIVATE tenreal::tenreal)
 add_executable(hello-static $example)
 target_link_libraries(hello-static PRIVATE tenreal::tenreal_static)
 add_executable(series $cxx_example)
-target_link_libraries(series PRIVATE tenreal::tenreal)
+target_link_libraries(series PRIVATE tenreal::cxx)
 add_executable(readme $prefix/readme.cpp)
-target_link_libraries(readme PRIVATE tenreal::tenreal)
+target_link_libraries(readme PRIVATE tenreal::cxx)
 add_executable(guard_user $guard_user)
 target_link_libraries(guard_user PRIVATE tenreal::tenreal tenreal::guard)
 add_executable(guard_user_static $guard_user)
@@ -94,6 +99,9 @@ objdump -p "$guard_so" | grep -q 'SONAME *libtenreal_guard.so.1'
 exports=$(nm -D --defined-only "$guard_so" | awk '$2 ~ /^[TDBRV]$/ {print $3}' | sort | tr '\n' ' ')
 [ "$exports" = "tenreal_guard_run tenreal_guard_trap_in_module_of " ] || { echo "guard exports: $exports"; exit 1; }
 test -f "$prefix/include/tenreal.hpp" && test -f "$prefix/include/tenreal_guard.h" && test -f "$prefix/include/tenreal_cr.h"
+for part in value cmath toolkit state charconv iostream eigen fmt format cr detail/fma; do
+  test -f "$prefix/include/tenreal/$part.hpp" || { echo "C++ part $part.hpp not installed"; exit 1; }
+done
 # tenreal_cr's shared library: soname 1
 cr_so=$(find "$prefix" -name 'libtenreal_cr.so.1' | head -n 1)
 objdump -p "$cr_so" | grep -q 'SONAME *libtenreal_cr.so.1'

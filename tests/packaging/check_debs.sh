@@ -57,7 +57,7 @@ cc -std=c99 -Wall -Werror "$src/tests/exports/cr_user.c" -o "$work/out/cr_user" 
 cxx_examples=("$src"/examples/*.cpp)
 for example in "${cxx_examples[@]}"; do
   c++ -std=c++20 -Wall -Werror "$example" -o "$work/out/$(basename "$example" .cpp)" \
-      $(pkg-config --cflags --libs tenreal)
+      $(pkg-config --cflags --libs tenreal numtext)
   "$work/out/$(basename "$example" .cpp)" >/dev/null
 done
 
@@ -74,7 +74,7 @@ mkdir -p "$work/user"
     name=$(basename "$example" .cpp)
     echo "add_executable($name $example)"
     echo "set_target_properties($name PROPERTIES CXX_STANDARD 20)"
-    echo "target_link_libraries($name PRIVATE tenreal::tenreal)"
+    echo "target_link_libraries($name PRIVATE tenreal::cxx)"
   done
 } >"$work/user/CMakeLists.txt"
 cmake -S "$work/user" -B "$work/user/build" -DCMAKE_PREFIX_PATH="$root/usr" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
