@@ -46,6 +46,7 @@
 
 #include "../log/log_fast.h"
 #include "../log/log_kernel.h"
+#include "root_start.h"
 #include "cbrt_tables.h"
 
 namespace tenreal_cr::cbrtk {
@@ -57,12 +58,7 @@ namespace detail {
 constexpr uint64_t kThird = 0x5555555555555555u;  // floor(2^64 / 3)
 
 // w0 2^63 from the table's line at M (the bin of r and M's top bits).
-inline uint64_t start(uint64_t M, unsigned r) {
-    const Start &st = kStart[(r << kBits) | ((M >> (63 - kBits)) & ((1u << kBits) - 1))];
-    const uint64_t dm = M >= st.mc ? M - st.mc : st.mc - M;
-    const uint64_t slope = w::mulhi(dm, st.k);
-    return M >= st.mc ? st.w0 - slope : st.w0 + slope;
-}
+inline uint64_t start(uint64_t M, unsigned r) { return roots::line_start<kBits>(kStart, M, r); }
 
 // w0 (W0 = w0 2^63) refined to u^(-1/3), u = M 2^(r - 63) (step 1).
 inline uint64_t refine(uint64_t W0, uint64_t M, unsigned r) {

@@ -41,6 +41,7 @@
 
 #include "../log/log_fast.h"
 #include "../log/log_kernel.h"
+#include "../cbrt/root_start.h"
 #include "rsqrt_tables.h"
 
 namespace tenreal_cr::hypotk {
@@ -50,12 +51,7 @@ using w::U128;
 namespace detail {
 
 // w0 2^63 from the table's line at M (the bin of p and M's top bits).
-inline uint64_t start(uint64_t M, unsigned p) {
-    const Start &st = kStart[(p << kBits) | ((M >> (63 - kBits)) & ((1u << kBits) - 1))];
-    const uint64_t dm = M >= st.mc ? M - st.mc : st.mc - M;
-    const uint64_t slope = w::mulhi(dm, st.k);
-    return M >= st.mc ? st.w0 - slope : st.w0 + slope;
-}
+inline uint64_t start(uint64_t M, unsigned p) { return roots::line_start<kBits>(kStart, M, p); }
 
 // w0 (W0 = w0 2^63) refined to t^(-1/2), t = M 2^(p - 63).
 inline uint64_t refine(uint64_t W0, uint64_t M, unsigned p) {
