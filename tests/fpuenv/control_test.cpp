@@ -133,13 +133,21 @@ TEST_F(Control, LoadedRoundingAndPrecisionGovernTheArithmetic) {
 }
 
 TEST_F(Control, Loadcw2ChangesNothingButTheControlWord) {
-    tt::fpu_load_control(0x033F);
-    make_zero_divide_and_precision_flags();
-    push_ones(2);
-    const Env before = env_now();
-    tenreal_loadcw2(0x0F20);
-    const Env after = env_now();
-    tt::fpu_init();  // the now unmasked flags are pending: leave without a waiting instruction
+    Env before{}, after{};
+    // Taken again (five times at most) while the pointers differ: while
+    // nothing is pending, a switch of the thread out and back in between
+    // the two looks clears the offsets and the opcode.  A call that
+    // changes them does so every time.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        tt::fpu_load_control(0x033F);
+        make_zero_divide_and_precision_flags();
+        push_ones(2);
+        before = env_now();
+        tenreal_loadcw2(0x0F20);
+        after = env_now();
+        tt::fpu_init();  // the now unmasked flags are pending: leave without a waiting instruction
+        if (after.ip == before.ip && after.opcode == before.opcode && after.operand == before.operand) break;
+    }
     EXPECT_EQ(after.control, tt::reported_cw(0x0F20));
     EXPECT_EQ(after.status & 0x7F7F, before.status & 0x7F7F);  // ES and B follow the new masks
     EXPECT_EQ(after.status & 0x80, 0x80);  // precision and zero-divide are now unmasked

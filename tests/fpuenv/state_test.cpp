@@ -25,14 +25,39 @@ void shape_unit(uint16_t cw, uint16_t flags) {
     peek::set_status(static_cast<uint16_t>((tt::fpu_status() & 0x3800) | 0x4300 | flags));
 }
 
+peek::Area area_of(const FpuImage &img) {
+    peek::Area a;
+    std::memcpy(a.b, img.state, sizeof a.b);
+    return a;
+}
+
+// Runs one round of a check that compares an image with the unit's state at
+// another moment, pointer fields included, and runs it again (five rounds at
+// most) while round() says those fields differ.  The platform rewrites them
+// when it switches the thread out and back in between: a 64-bit kernel
+// keeps the unit's state in a layout without the selectors, which come back
+// as 0, and while nothing is pending this machine keeps neither the offsets
+// nor the opcode.  A fault of the code shows in every round.
+template <class F>
+void until_pointers_agree(F round) {
+    for (int k = 0; k < 5 && !round(); ++k) {
+    }
+}
+
 TEST_F(StateTest, SaveLeavesTheUnitInitialisedWithTheCallersControlWord) {
-    shape_unit(0x0B3F, 0x21);
-    const peek::Area before = peek::state();
+    peek::Area before;
     FpuImage img;
-    tenreal_fpusave(&img);
-    const uint32_t status = tenreal_get_status();
-    const int32_t empty = tenreal_isempty();
-    const uint32_t cw = tenreal_storecw();
+    uint32_t status = 0, cw = 0;
+    int32_t empty = 0;
+    until_pointers_agree([&] {
+        shape_unit(0x0B3F, 0x21);
+        before = peek::state();
+        tenreal_fpusave(&img);
+        status = tenreal_get_status();
+        empty = tenreal_isempty();
+        cw = tenreal_storecw();
+        return area_of(img).same_pointers(before);
+    });
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(empty, 1);
     EXPECT_EQ(cw, tt::reported_cw(0x0B3F));
@@ -40,12 +65,16 @@ TEST_F(StateTest, SaveLeavesTheUnitInitialisedWithTheCallersControlWord) {
 }
 
 TEST_F(StateTest, SecondSaveLeavesTheUnitAsItWas) {
-    shape_unit(0x0F3F, 0x3D);
-    const peek::Area before = peek::state();
+    peek::Area before, after;
     FpuImage img;
-    tenreal_fpusave2(&img);
-    const peek::Area after = peek::state();
-    tt::fpu_init();
+    until_pointers_agree([&] {
+        shape_unit(0x0F3F, 0x3D);
+        before = peek::state();
+        tenreal_fpusave2(&img);
+        after = peek::state();
+        tt::fpu_init();
+        return area_of(img).same_pointers(before);
+    });
     EXPECT_TRUE(before == after);
     EXPECT_EQ(std::memcmp(img.state, before.b, 108), 0);
 }
@@ -54,14 +83,18 @@ TEST_F(StateTest, SecondSaveKeepsAPendingExceptionPending) {
     FpuImage img;
     peek::Area after{};
     tenreal_guard_trap trap{};
-    const bool trapped = tt::guarded(
-        [&] {
-            shape_unit(0x0320, 0x04);  // ZE unmasked: pending
-            tenreal_fpusave2(&img);
-            after = peek::state();
-            tt::fpu_init();
-        },
-        &trap);
+    bool trapped = false;
+    until_pointers_agree([&] {
+        trapped = tt::guarded(
+            [&] {
+                shape_unit(0x0320, 0x04);  // ZE unmasked: pending
+                tenreal_fpusave2(&img);
+                after = peek::state();
+                tt::fpu_init();
+            },
+            &trap);
+        return trapped || area_of(img).same_pointers(after);  // a trap is never tried again
+    });
     EXPECT_FALSE(trapped);
     EXPECT_EQ(after.status() & 0xBF, 0x84) << "ZE with its summary bit";
     EXPECT_EQ(std::memcmp(img.state, after.b, 108), 0);
