@@ -8,15 +8,15 @@
 
 namespace tnr::toolkit {
 
-inline constexpr int kBetaTerms = 28;
-// R_n(s) = sum_j kBetaPoly[kBetaPolyStart[n - 1] + j] s^j, j = 0 ... n / 2,
+inline constexpr int kUniformTerms = 28;
+// R_n(s) = sum_j kUniformPoly[kUniformPolyStart[n - 1] + j] s^j, j = 0 ... n / 2,
 // n = 1 ... 28.
-inline constexpr int kBetaPolyStart[29] = {
+inline constexpr int kUniformPolyStart[29] = {
     0, 1, 3, 5, 8, 11, 15, 19, 24, 29,
     35, 41, 48, 55, 63, 71, 80, 89, 99, 109,
     120, 131, 143, 155, 168, 181, 195, 209, 224,
 };
-inline constexpr Ext80 kBetaPoly[224] = {
+inline constexpr Ext80 kUniformPoly[224] = {
     // R_1
     ops::constant(0xBFFD, 0xAAAAAAAAAAAAAAABull),  // -0.333333333333333333333
     // R_2
@@ -269,6 +269,41 @@ inline constexpr Ext80 kBetaPoly[224] = {
     ops::constant(0x3FBF, 0xAA3B0C1138527CC5ull),  // 7.20954858117733446943e-20
     ops::constant(0xBFC4, 0xB874DF85A4A194DEull),  // -2.49985220885943251052e-18
     ops::constant(0x3FC4, 0xBAB89B20E690B2FFull),  // 2.53054300974788842327e-18
+};
+// 1 / (2j + 3), j = 0 ... 31: atanh(s) = s + s^3 sum_j s^2j / (2j + 3).
+inline constexpr Ext80 kAtanhTail[32] = {
+    ops::constant(0x3FFD, 0xAAAAAAAAAAAAAAABull),  // 0.333333333333333333333
+    ops::constant(0x3FFC, 0xCCCCCCCCCCCCCCCDull),  // 0.2
+    ops::constant(0x3FFC, 0x9249249249249249ull),  // 0.142857142857142857143
+    ops::constant(0x3FFB, 0xE38E38E38E38E38Eull),  // 0.111111111111111111111
+    ops::constant(0x3FFB, 0xBA2E8BA2E8BA2E8Cull),  // 0.0909090909090909090909
+    ops::constant(0x3FFB, 0x9D89D89D89D89D8Aull),  // 0.0769230769230769230769
+    ops::constant(0x3FFB, 0x8888888888888889ull),  // 0.0666666666666666666667
+    ops::constant(0x3FFA, 0xF0F0F0F0F0F0F0F1ull),  // 0.0588235294117647058824
+    ops::constant(0x3FFA, 0xD79435E50D79435Eull),  // 0.0526315789473684210526
+    ops::constant(0x3FFA, 0xC30C30C30C30C30Cull),  // 0.0476190476190476190476
+    ops::constant(0x3FFA, 0xB21642C8590B2164ull),  // 0.0434782608695652173913
+    ops::constant(0x3FFA, 0xA3D70A3D70A3D70Aull),  // 0.04
+    ops::constant(0x3FFA, 0x97B425ED097B425Full),  // 0.037037037037037037037
+    ops::constant(0x3FFA, 0x8D3DCB08D3DCB08Dull),  // 0.0344827586206896551724
+    ops::constant(0x3FFA, 0x8421084210842108ull),  // 0.0322580645161290322581
+    ops::constant(0x3FF9, 0xF83E0F83E0F83E10ull),  // 0.0303030303030303030303
+    ops::constant(0x3FF9, 0xEA0EA0EA0EA0EA0Full),  // 0.0285714285714285714286
+    ops::constant(0x3FF9, 0xDD67C8A60DD67C8Aull),  // 0.027027027027027027027
+    ops::constant(0x3FF9, 0xD20D20D20D20D20Dull),  // 0.0256410256410256410256
+    ops::constant(0x3FF9, 0xC7CE0C7CE0C7CE0Cull),  // 0.0243902439024390243902
+    ops::constant(0x3FF9, 0xBE82FA0BE82FA0BFull),  // 0.023255813953488372093
+    ops::constant(0x3FF9, 0xB60B60B60B60B60Bull),  // 0.0222222222222222222222
+    ops::constant(0x3FF9, 0xAE4C415C9882B931ull),  // 0.0212765957446808510638
+    ops::constant(0x3FF9, 0xA72F05397829CBC1ull),  // 0.020408163265306122449
+    ops::constant(0x3FF9, 0xA0A0A0A0A0A0A0A1ull),  // 0.0196078431372549019608
+    ops::constant(0x3FF9, 0x9A90E7D95BC609A9ull),  // 0.0188679245283018867925
+    ops::constant(0x3FF9, 0x94F2094F2094F209ull),  // 0.0181818181818181818182
+    ops::constant(0x3FF9, 0x8FB823EE08FB823Full),  // 0.0175438596491228070175
+    ops::constant(0x3FF9, 0x8AD8F2FBA9386823ull),  // 0.0169491525423728813559
+    ops::constant(0x3FF9, 0x864B8A7DE6D1D608ull),  // 0.0163934426229508196721
+    ops::constant(0x3FF9, 0x8208208208208208ull),  // 0.0158730158730158730159
+    ops::constant(0x3FF8, 0xFC0FC0FC0FC0FC10ull),  // 0.0153846153846153846154
 };
 // ln Gamma*(z) = sum_k kLnGammaStar[k - 1] z^(1 - 2k), k = 1 ... 7.
 inline constexpr Ext80 kLnGammaStar[7] = {

@@ -27,14 +27,16 @@ c_n = 1 for even n and q - p for odd n, R_n a polynomial of degree n / 2
 (rounded down) in s = p q: the expansion is symmetric in a and b, each
 term of the order of nu^(n/2).  R_n is found here by interpolation at the
 Chebyshev points of s in [0, 1/4] and checked against kappa_n at other
-points (kBetaPoly, kBetaPolyStart).  Its terms fall like (w / 2.5)^n
+points (kUniformPoly, kUniformPolyStart).  Its terms fall like (w / 2.5)^n
 (the nearest singularity of k(w) lies at |w|^2 = 4 pi / (1 + eps)) and
 like (n / (e 4 pi a))^(n/2) near the median; 28 terms leave less than
 1e-22 relative for both df from 129 on and f in [0.625, 1.6], checked
 here against the hypergeometric series.
 
 ln Gamma*(z) = sum_(k >= 1) B_2k / (2k (2k - 1) z^(2k-1)) (kLnGammaStar,
-k = 1 ... 7: its next term is below 1e-28 from z = 64 on).
+k = 1 ... 7: its next term is below 1e-28 from z = 64 on).  phi(t) for
+|t / (2 + t)| <= 1/2 comes from the series of atanh, whose coefficients
+1 / (2j + 3) (kAtanhTail, j = 0 ... 31) leave less than 2^-67 there.
 
 Run from the repository's root:
     python3 tenreal/toolkit/tools/beta_table.py > tenreal/toolkit/beta_table.h
@@ -49,6 +51,7 @@ from mpmath import mp, mpf, matrix, lu_solve, cos, pi, sqrt, log, exp, erfc, log
 mp.dps = 80
 TERMS = 28
 LNGAMMA_TERMS = 7
+ATANH_TERMS = 32
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "beta_table.h")
 
 
@@ -188,10 +191,10 @@ def text():
         "",
         "namespace tnr::toolkit {",
         "",
-        f"inline constexpr int kBetaTerms = {TERMS};",
-        "// R_n(s) = sum_j kBetaPoly[kBetaPolyStart[n - 1] + j] s^j, j = 0 ... n / 2,",
+        f"inline constexpr int kUniformTerms = {TERMS};",
+        "// R_n(s) = sum_j kUniformPoly[kUniformPolyStart[n - 1] + j] s^j, j = 0 ... n / 2,",
         f"// n = 1 ... {TERMS}.",
-        f"inline constexpr int kBetaPolyStart[{TERMS + 1}] = {{",
+        f"inline constexpr int kUniformPolyStart[{TERMS + 1}] = {{",
     ]
     starts, at = [], 0
     for p in polys:
@@ -201,10 +204,14 @@ def text():
     for i in range(0, len(starts), 10):
         lines.append("    " + " ".join(f"{s}," for s in starts[i:i + 10]))
     lines.append("};")
-    lines.append(f"inline constexpr Ext80 kBetaPoly[{at}] = {{")
+    lines.append(f"inline constexpr Ext80 kUniformPoly[{at}] = {{")
     for n, p in enumerate(polys, 1):
         lines.append(f"    // R_{n}")
         lines.extend(constant(c) for c in p)
+    lines.append("};")
+    lines.append(f"// 1 / (2j + 3), j = 0 ... {ATANH_TERMS - 1}: atanh(s) = s + s^3 sum_j s^2j / (2j + 3).")
+    lines.append(f"inline constexpr Ext80 kAtanhTail[{ATANH_TERMS}] = {{")
+    lines.extend(constant(mpf(1) / (2 * j + 3)) for j in range(ATANH_TERMS))
     lines.append("};")
     lines.append(f"// ln Gamma*(z) = sum_k kLnGammaStar[k - 1] z^(1 - 2k), k = 1 ... {LNGAMMA_TERMS}.")
     lines.append(f"inline constexpr Ext80 kLnGammaStar[{LNGAMMA_TERMS}] = {{")
