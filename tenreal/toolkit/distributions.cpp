@@ -143,6 +143,14 @@ bool settled(o::ld sum, o::ld next, o::ld term, o::ld factor) {
            (o::greater(factor, o::zero()) && !o::greater(factor, o::load(&kAlmostOne)));
 }
 
+// A NaN, read from the stored bits (no comparison, so no flag, not even
+// denormal operand).
+bool nan_bits(o::ld v) {
+    Ext80 b;
+    o::store(&b, v);
+    return is_nan_bits(&b);
+}
+
 // The end of the unchecked steps of 2 that follow a checked one at i - 2.
 int64_t block_end(int64_t i, int64_t end) { return std::min(end, i + 2 * (kCheckEvery - 1)); }
 
@@ -258,9 +266,10 @@ o::ld term_sum(o::ld u, o::ld q, int64_t e, bool scaled, int64_t start, int64_t 
             *too_long = true;
             return q;
         }
-        // A NaN sum (the first term of F at f = +infinity) stays that NaN;
-        // after the first block the factors have raised what they raise.
-        if (may_settle && i > start && o::is_nan(q)) break;
+        // A NaN sum (the first term of F at f = +infinity, or of
+        // meaningless df) stays that NaN, and after the first block the
+        // factors have raised what they raise: stopping changes no bit.
+        if (i > start && nan_bits(q)) break;
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
@@ -716,9 +725,10 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     const auto falling = [&](int64_t i) { return o::div(o::mul(o::load_i64(i - 1), s2), o::load_i64(i)); };
     for (int64_t i = 3; i <= m;) {
         // A zero term (c2 = 0: f = +infinity, or df1 f beyond the range)
-        // leaves p as it is; after the first block the factors have raised
-        // what they raise, and the second sum settles at once.
-        if (may_settle && i > 3 && o::equal(u, o::zero())) break;
+        // leaves p as it is, and the second sum settles at once; a NaN p (of
+        // meaningless df) stays that NaN.  After the first block the factors
+        // have raised what they raise: stopping changes no bit.
+        if (i > 3 && (nan_bits(p) || (may_settle && o::equal(u, o::zero())))) break;
         if (normal()) p = o::add(p, term());
         u = o::mul(u, falling(i));
         if (o::less(u, o::load(&kBelowStep)) && o::greater(u, o::zero())) {
@@ -740,6 +750,7 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
             *too_long = true;
             return p;
         }
+        if (i > 3 && nan_bits(p)) break;  // stays that NaN, as above
         const o::ld g = rising(i);
         if (normal()) {
             const o::ld next = o::sub(p, term());
@@ -1044,7 +1055,8 @@ Tails f_tails_large(int32_t df1, int32_t df2, o::ld f) {
 }
 
 // P(F > f) (lower false) or P(F <= f) for f > 0.  The lower tail is the
-// upper tail of 1 / f with the degrees of freedom exchanged.  Where the sum
+// upper tail of 1 / f with the degrees of freedom exchanged.  Near f = 1
+// with both df above 8600, f_tails_large at once (below).  Where the sum
 // that this takes would run beyond kSeriesTerms terms: with one df at most
 // 128, or at most 0.57 times the other's 2/3 power (the other above 4096),
 // the expansion in incomplete gamma functions; else, both df even, the
@@ -1052,22 +1064,39 @@ Tails f_tails_large(int32_t df1, int32_t df2, o::ld f) {
 // 2 instead of df1 / 2), as 1 minus the other tail, where that one ends in
 // time; else (both df from 129 on) f_tails_large.  Probabilities for
 // positive df are brought into [0, 1].
+// With f in [1/2, 2] and both df above 8600 the sums cannot end within
+// their cap: an even-df sum of k / 2 terms, l the other df and v = k g / l
+// (g = f or 1 / f, so v >= k / (2 l)), has the factors (l + i - 2) v / ((1
+// + v) i) above 1 for i < (l - 2) v, beyond 4200 here, so over all of its
+// first 2048 terms, and it settles only where a factor lies below 1; both
+// df odd, the first above 4096, give up at once.  Such calls go straight to
+// f_tails_large, the same value and flags without the 2048 terms that each
+// sum would run first.
+constexpr int32_t kCertainlyLongDf = 8600;
+
 o::ld f_tail(int32_t m, int32_t n, o::ld f, bool lower) {
     const bool sound = m > 0 && n > 0;
     const bool capped = sound && !o::greater(f, o::load(&kLargest));
+    if (capped && std::min(m, n) > kCertainlyLongDf && !expansion_serves(m, n) && !expansion_serves(n, m) &&
+        !o::less(f, o::load(&kHalf)) && !o::greater(f, o::load(&kTwo))) {
+        const Tails t = f_tails_large(m, n, f);
+        return unit_interval(lower ? t.p : t.q);
+    }
     bool too_long = false;
     o::ld r = lower ? f_upper(n, m, reciprocal_for_even(f, n), capped ? &too_long : nullptr)
                     : f_upper(m, n, f, capped ? &too_long : nullptr);
     if (lower && !o::greater(o::div(o::one(), f), o::zero())) return o::one();
     if (!too_long) return sound ? unit_interval(r) : r;
     o::ld upper;
+    // df1 f / df2 and its reciprocal, the product df1 f kept from
+    // overflowing for f near the top of the range
+    const o::ld mf = o::mul(o::load_i32(m), f);
+    const bool mf_overflows = o::greater(mf, o::load(&kLargest));
     if (expansion_serves(m, n)) {
-        upper = beta_large_small(n, m, o::div(o::mul(o::load_i32(m), f), o::load_i32(n)));
+        const o::ld v = mf_overflows ? o::mul(o::div(o::load_i32(m), o::load_i32(n)), f) : o::div(mf, o::load_i32(n));
+        upper = beta_large_small(n, m, v);
     } else if (expansion_serves(n, m)) {
-        // df2 / (df1 f), its product kept from overflowing for f near the top
-        const o::ld mf = o::mul(o::load_i32(m), f);
-        const o::ld v = o::greater(mf, o::load(&kLargest)) ? o::div(o::div(o::load_i32(n), o::load_i32(m)), f)
-                                                           : o::div(o::load_i32(n), mf);
+        const o::ld v = mf_overflows ? o::div(o::div(o::load_i32(n), o::load_i32(m)), f) : o::div(o::load_i32(n), mf);
         upper = o::sub(o::one(), beta_large_small(m, n, v));
     } else {
         if (m % 2 == 0 && n % 2 == 0) {
