@@ -806,6 +806,11 @@ o::ld beta_large_small(int32_t big, int32_t small, o::ld v) {
     const o::ld big_t = o::mul(o::load_i64(2 * int64_t(big) + small - 2), o::load(&kQuarter));
     const o::ld y = o::less(v, o::load(&kQuarter)) ? o::yl2xp1(v, o::ln2()) : o::yl2x(o::add(o::one(), v), o::ln2());
     const o::ld u = o::mul(big_t, y);
+    // A subnormal f leaves u = 0 (x = 1) or v = +infinity (x = 0), whose
+    // logarithms would make the terms NaNs: I_x is 1 or 0 to the last bit
+    // there (its other side lies below u^B / Gamma(B + 1)).
+    if (o::equal(u, o::zero())) return o::one();
+    if (o::greater(v, o::load(&kLargest))) return o::zero();
     const o::ld tau = o::div(o::one(), o::square(big_t));
     // ln(Gamma(A + B) / (Gamma(A) T^B))
     const o::ld d = o::mul(b, o::load(&kHalf));
