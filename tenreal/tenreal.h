@@ -1064,7 +1064,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * of freedom run at most 2048 terms; where they would run longer the t,
  * chi-square and F tails come from expansions and series instead (below),
  * so with positive degrees of freedom every call ends within microseconds
- * at any df (bench/toolkit_bench: at most about 13 us, most far less).
+ * at any df (at most about 25 us measured, most far less;
+ * bench/toolkit_bench).
  * Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
  * values), zero divide, denormal, underflow (the exponential of large
