@@ -1065,7 +1065,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * chi-square and F tails come from expansions and series instead (below),
  * so with positive degrees of freedom every call ends within microseconds
  * at any df (at most about 25 us measured, most far less;
- * bench/toolkit_bench).
+ * bench/toolkit_bench).  Beside a zero or negative df an F sum runs its
+ * full length, to seconds with the other df near 2^31 (README, "Calls that
+ * take long").
  * Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
  * values), zero divide, denormal, underflow (the exponential of large

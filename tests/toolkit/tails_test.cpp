@@ -6,7 +6,9 @@
 // to the figure tenreal.h states for it.  The sample is CI-sized; set
 // TENREAL_TOOLKIT_POINTS to run every region on that many points (the
 // figures in tenreal.h were measured with 10^6, the slowest regions at
-// large degrees of freedom with fewer, as noted there).
+// large degrees of freedom with fewer, as noted there), and
+// TENREAL_TOOLKIT_SEED to draw another sample (so that a long run can be
+// split between processes).
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -39,7 +41,8 @@ public:
     explicit Draw(const char *name) {
         uint64_t h = 1469598103934665603ull;
         for (const char *c = name; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-        g_.seed(h);
+        const char *seed = std::getenv("TENREAL_TOOLKIT_SEED");
+        g_.seed(seed ? h ^ std::strtoull(seed, nullptr, 10) * 0x9E3779B97F4A7C15ull : h);
     }
     uint64_t bits() { return g_(); }
     long double uniform(long double lo, long double hi) {
