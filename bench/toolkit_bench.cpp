@@ -13,7 +13,11 @@
 //   tails:   the chi-square, t and F tails at large degrees of freedom
 //            beside Boost.Math's gamma_q and ibetac in long double, one
 //            run: chi-square at x = df and df + 3 sqrt(2 df), t at t = 1,
-//            F with df1 = 3 at f = 1, and F's lower tail with both df even
+//            F with df1 = 3 at f = 1, F's lower tail with both df even, and
+//            F with both df large (df1 = df, df2 = df or df + 1) at f = 1
+//            and 3 standard deviations above, both tails; and the slowest
+//            tail calls a search over df 1 to 2^31 - 1 (parities, the
+//            boundaries between methods) and statistics found (kSlowTails)
 #include <benchmark/benchmark.h>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -311,8 +315,73 @@ void BM_boost_f_lower_2_n(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(boost::math::ibeta(1.0L, n / 2, 2 / (2 + n)));
 }
 
+// Args: df1, where (0: f = 1, 1: 3 standard deviations of F above), df2 - df1.
+long double f_statistic(int64_t df1, int64_t df2, int64_t where) {
+    return where ? 1 + 3 * std::sqrt(2.0L / df1 + 2.0L / df2) : 1.0L;
+}
+
+template <bool Upper>
+void BM_tenreal_f_large(benchmark::State &state) {
+    const int32_t m = int32_t(state.range(0)), n = int32_t(state.range(0) + state.range(2));
+    const Ext80 f = ext_of(f_statistic(m, n, state.range(1)));
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize((Upper ? tenreal_dist_f_u : tenreal_dist_f_d)(m, n, &f, &d));
+}
+
+template <bool Upper>
+void BM_boost_f_large(benchmark::State &state) {
+    const long double m = static_cast<long double>(state.range(0)), n = m + static_cast<long double>(state.range(2));
+    const long double f = f_statistic(state.range(0), state.range(0) + state.range(2), state.range(1));
+    const long double x = m * f / (m * f + n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Upper ? boost::math::ibetac(m / 2, n / 2, x) : boost::math::ibeta(m / 2, n / 2, x));
+}
+
+// The slowest F tail calls found by a search over df pairs (1 to 2^31 - 1,
+// both parities, each side of 128, 4096, 8600 and 0.57 times the other's 2/3
+// power) and statistics (1, 5/8, 8/5, 1/2, 2, 32, 1/32, 10^+-3, 10^+-30 and
+// up to 40 standard deviations from 1).  Arg: the index.
+struct SlowTail {
+    int32_t df1, df2;
+    long double f;
+    bool upper;
+};
+constexpr SlowTail kSlowTails[] = {
+    {1758409989, 4095, 1e-3L, false},
+    {1229, 950967481, 0.980032L, true},
+    {2147483647, 4095, 1e-3L, false},
+};
+
+void BM_tenreal_f_slowest(benchmark::State &state) {
+    const SlowTail &c = kSlowTails[state.range(0)];
+    const Ext80 f = ext_of(c.f);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize((c.upper ? tenreal_dist_f_u : tenreal_dist_f_d)(c.df1, c.df2, &f, &d));
+}
+
+void BM_boost_f_slowest(benchmark::State &state) {
+    const SlowTail &c = kSlowTails[state.range(0)];
+    const long double m = c.df1, n = c.df2, x = m * c.f / (m * c.f + n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.upper ? boost::math::ibetac(m / 2, n / 2, x) : boost::math::ibeta(m / 2, n / 2, x));
+}
+
 }  // namespace
 
+BENCHMARK(BM_tenreal_f_slowest)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_f_slowest)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_f_large<true>)
+    ->ArgsProduct({{100000, 10000000, 2147483646}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_f_large<true>)
+    ->ArgsProduct({{100000, 10000000, 2147483646}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_f_large<false>)
+    ->ArgsProduct({{100000, 10000000, 2147483646}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_f_large<false>)
+    ->ArgsProduct({{100000, 10000000, 2147483646}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tenreal_chi_u_large)
     ->ArgsProduct({{100000, 10000000, 2147483646, 2147483647}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);

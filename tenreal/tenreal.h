@@ -1061,10 +1061,14 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * the caller's control word.  With positive degrees of freedom (and for
  * chi-square a statistic not negative) a probability that rounds a little
  * outside [0, 1] is the end it passed.  The finite sums for whole degrees
- * of freedom run at most 2048 terms; where they would run longer the t and
- * chi-square tails, and F with one df much smaller than the other, come from
- * asymptotic expansions instead (below), so such calls end in bounded
- * time at any df.  Flags: invalid operation (infinite statistics
+ * of freedom run at most 2048 terms; where they would run longer the t,
+ * chi-square and F tails come from expansions and series instead (below),
+ * so with positive degrees of freedom every call ends within microseconds
+ * at any df (at most about 25 us measured, most far less;
+ * bench/toolkit_bench).  Beside a zero or negative df an F sum runs its
+ * full length, to seconds with the other df near 2^31 (README, "Calls that
+ * take long").
+ * Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
  * values), zero divide, denormal, underflow (the exponential of large
  * statistics), precision.
@@ -1131,26 +1135,43 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * tails stay right and P(F > 1) is 1/2 for equal df to the accuracy below.
  * For df2 above 1024 with df1 f / df2 < 1/4 the sums take their squared
  * sine and the logarithm of their squared cosine from df1 f / df2 itself
- * (1 - c2 and log2 of the rounded c2 would cancel).  The sums run about
+ * (1 - c2 and log2 of the rounded c2 would cancel); where df1 f overflows
+ * (f near the top of the range) that logarithm comes from those of df2,
+ * df1 and f, and where 1 / f overflows (a subnormal f) the largest finite
+ * value stands for it, so no finite f gives a NaN.  The sums run about
  * df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2, (df1 +
  * df2) / 2 for both odd, fewer where the terms stop changing the sum; the
  * lower tail is the upper tail of 1 / f with the df exchanged.  Where the
- * sum would exceed 2048 terms: with one df at most 128, or at most 0.57
- * times the other's 2/3 power, and the other above 4096, the expansion of
- * I_x(a, b) for large a in incomplete gamma functions (eight terms); else,
- * both df even, the other sum, of df1 / 2 instead of
- * df2 / 2 terms (or the reverse), as 1 minus the other tail; else the long
- * sum runs (both df odd or of mixed parity, both above 128: its time still
- * grows with df, to seconds for one call at df near 2^31; README, "Calls
- * that take long"; bench/toolkit_bench).  Accuracy: df 1 to
- * 12, 0 < f <= 10: 1e-18 [6.37e-19] absolute; one df at most 128, the other above
- * 4096: 1.5e-17 [1.09e-17] absolute; the upper tail for odd df1 at most
- * 128 and df2 above 4096 within 3e-18 + u 2^-60 relative, u = (df2 + df1
- * - 2) / 4 ln(1 + df1 f / df2) (0.45 of that allowance); the smaller df
- * from 129 up to that power: 2.5e-16 [1.26e-16, 6000 points] absolute (the
- * chi-square tail the expansion starts from sets it); both df from
- * 32000 to 10^6, f within 4 standard deviations of 1 (the long sums):
- * 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
+ * sum would exceed 2048 terms:
+ *  - one df at most 128, or at most 0.57 times the other's 2/3 power, and
+ *    the other above 4096: the expansion of I_x(a, b) for large a in
+ *    incomplete gamma functions (eight terms);
+ *  - else, both df even, the other sum, of df1 / 2 instead of df2 / 2 terms
+ *    (or the reverse), as 1 minus the other tail, where it ends in time;
+ *  - else (both df from 129 on): with a = df2 / 2, b = df1 / 2 and P(F > f)
+ *    = I_x(a, b), x = df2 / (df2 + df1 f), for 0.625 <= f <= 1.6 the
+ *    uniform expansion of I_x(a, b) in both parameters (Gaussian moments
+ *    of the exponent E = a phi(x / p - 1) + b phi((1 - x) / q - 1), phi(v)
+ *    = v - ln(1 + v), p = a / (a + b), q = 1 - p; 28 terms in 1/a + 1/b,
+ *    uniform in a / b), beyond it the hypergeometric series of the smaller
+ *    tail (terms falling at least as fast as f^k or f^-k).  The smaller
+ *    tail P is formed directly, relative to e^-E, with E from 1 - f and an
+ *    exactly formed df2 + df1 f: within 1e-18 + |ln P| 2^-60 relative down
+ *    to the bottom of the normal range [6.8e-19 where |ln P| < 2, 0.58
+ *    |ln P| 2^-60 beyond; 1.2 million points, df up to 2^31 - 1, f within
+ *    40 standard deviations of 1 and from 1.6 to 32 and 1/32 to 0.625];
+ *    the larger tail, 1 minus it, within 3e-19 [1.6e-19] relative; at f = 1
+ *    with equal df both are 1/2.
+ * Accuracy: df 1 to 12, 0 < f <= 10: 1e-18 [6.37e-19] absolute; one df at
+ * most 128, the other above 4096: 1.5e-17 [1.09e-17] absolute; the upper
+ * tail for odd df1 at most 128 and df2 above 4096 within 3e-18 + u 2^-60
+ * relative, u = (df2 + df1 - 2) / 4 ln(1 + df1 f / df2) (0.45 of that
+ * allowance); the smaller df from 129 up to that power: 2.5e-16 [1.26e-16,
+ * 6000 points] absolute (the chi-square tail the expansion starts from sets
+ * it); both df from 129 on where the sums would be long, as above.  Where a
+ * sum runs, the lower tail is 1 minus the upper, absolute.  With zero or
+ * negative df the formulas run as they stand (a NaN stops its sum at once:
+ * no later step could change it). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,

@@ -12,7 +12,9 @@
 
 #include "core/screen.h"
 #include "elementary/x87_seq.h"
+#include "toolkit/beta_table.h"
 #include "toolkit/constants.h"
+#include "toolkit/distributions.h"
 #include "toolkit/mills_table.h"
 #include "toolkit/tail_table.h"
 #include "toolkit/ops.h"
@@ -141,6 +143,14 @@ bool settled(o::ld sum, o::ld next, o::ld term, o::ld factor) {
            (o::greater(factor, o::zero()) && !o::greater(factor, o::load(&kAlmostOne)));
 }
 
+// A NaN, read from the stored bits (no comparison, so no flag, not even
+// denormal operand).
+bool nan_bits(o::ld v) {
+    Ext80 b;
+    o::store(&b, v);
+    return is_nan_bits(&b);
+}
+
 // The end of the unchecked steps of 2 that follow a checked one at i - 2.
 int64_t block_end(int64_t i, int64_t end) { return std::min(end, i + 2 * (kCheckEvery - 1)); }
 
@@ -256,6 +266,10 @@ o::ld term_sum(o::ld u, o::ld q, int64_t e, bool scaled, int64_t start, int64_t 
             *too_long = true;
             return q;
         }
+        // A NaN sum (the first term of F at f = +infinity, or of
+        // meaningless df) stays that NaN, and after the first block the
+        // factors have raised what they raise: stopping changes no bit.
+        if (i > start && nan_bits(q)) break;
         const o::ld f = factor(i);
         u = o::mul(u, f);
         const o::ld next = o::add(q, u);
@@ -640,11 +654,22 @@ o::ld chi_tail(int32_t df, o::ld x, bool lower) {
 constexpr int32_t kDirectRatioFrom = 1024;
 constexpr Ext80 kSixtyFourth = o::constant(0x3FF9, 0x8000000000000000ull);
 
+// 1 / f for the sum of even df first: a subnormal f, whose reciprocal
+// overflows, gives the largest finite value instead (that sum of +infinity
+// is a NaN; at the largest value it is the tail, below the range or 1 to the
+// last bit).
+o::ld reciprocal_for_even(o::ld f, int32_t first_df) {
+    const o::ld g = o::div(o::one(), f);
+    return first_df % 2 == 0 && o::greater(g, o::load(&kLargest)) ? o::load(&kLargest) : g;
+}
+
 // With too_long given, an even-df sum longer than kSeriesTerms terms is
 // abandoned (*too_long set, the value of no use).
 o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     if (!o::greater(f, o::zero())) return o::one();
-    if (m % 2 != 0 && n % 2 == 0) return o::sub(o::one(), f_upper(n, m, o::div(o::one(), f), too_long));
+    if (m % 2 != 0 && n % 2 == 0) {
+        return o::sub(o::one(), f_upper(n, m, reciprocal_for_even(f, n), too_long));
+    }
     const o::ld ratio_v = o::div(o::mul(o::load_i32(m), f), o::load_i32(n));
     const o::ld c2 = o::div(o::one(), o::add(ratio_v, o::one()));
     // With c2 near 1, s2 and ln c2 come from v = df1 f / df2 itself: 1 - c2
@@ -662,10 +687,24 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
             return o::div(o::mul(o::load_i64((int64_t(n) + i) - 2), s2), o::load_i64(i));
         };
         const o::ld half_n = o::div(o::load_i32(n), o::load(&tnr_const_2));
-        const o::ld lnc2 = from_v ? o::neg(o::yl2xp1(ratio_v, o::ln2())) : o::yl2x(c2, o::ln2());
+        // A finite f so large that df1 f overflows: c2 would be 0 and its
+        // logarithm -infinity (a NaN after the exponential), so log2 c2 =
+        // log2 df2 - log2 df1 - log2 f instead (the 1 in v + 1 lies far
+        // below the last bit there).
+        const bool overflowed =
+            may_settle && o::greater(ratio_v, o::load(&kLargest)) && !o::greater(f, o::load(&kLargest));
+        const o::ld log2c2 =
+            overflowed ? o::sub(o::sub(o::yl2x(o::load_i32(n), o::one()), o::yl2x(o::load_i32(m), o::one())),
+                                o::yl2x(f, o::one()))
+                       : o::zero();
+        const o::ld lnc2 = overflowed ? o::mul(log2c2, o::ln2())
+                           : from_v   ? o::neg(o::yl2xp1(ratio_v, o::ln2()))
+                                      : o::yl2x(c2, o::ln2());
         const o::ld w = o::mul(o::mul(lnc2, half_n), o::l2e());
         if (subnormal_first_term(w))
-            return scaled_sum(pow2_scaled(from_v ? o::neg(o::yl2xp1(ratio_v, o::one())) : o::yl2x(c2, o::one()),
+            return scaled_sum(pow2_scaled(overflowed ? log2c2
+                                          : from_v   ? o::neg(o::yl2xp1(ratio_v, o::one()))
+                                                     : o::yl2x(c2, o::one()),
                                           half_n, o::zero()),
                               o::zero(), 2, m,
                               may_settle, ratio, too_long);
@@ -685,6 +724,11 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
     const auto term = [&] { return e == 0 ? u : scale(u, e); };
     const auto falling = [&](int64_t i) { return o::div(o::mul(o::load_i64(i - 1), s2), o::load_i64(i)); };
     for (int64_t i = 3; i <= m;) {
+        // A zero term (c2 = 0: f = +infinity, or df1 f beyond the range)
+        // leaves p as it is, and the second sum settles at once; a NaN p (of
+        // meaningless df) stays that NaN.  After the first block the factors
+        // have raised what they raise: stopping changes no bit.
+        if (i > 3 && (nan_bits(p) || (may_settle && o::equal(u, o::zero())))) break;
         if (normal()) p = o::add(p, term());
         u = o::mul(u, falling(i));
         if (o::less(u, o::load(&kBelowStep)) && o::greater(u, o::zero())) {
@@ -706,6 +750,7 @@ o::ld f_upper(int32_t m, int32_t n, o::ld f, bool *too_long = nullptr) {
             *too_long = true;
             return p;
         }
+        if (i > 3 && nan_bits(p)) break;  // stays that NaN, as above
         const o::ld g = rising(i);
         if (normal()) {
             const o::ld next = o::sub(p, term());
@@ -761,6 +806,11 @@ o::ld beta_large_small(int32_t big, int32_t small, o::ld v) {
     const o::ld big_t = o::mul(o::load_i64(2 * int64_t(big) + small - 2), o::load(&kQuarter));
     const o::ld y = o::less(v, o::load(&kQuarter)) ? o::yl2xp1(v, o::ln2()) : o::yl2x(o::add(o::one(), v), o::ln2());
     const o::ld u = o::mul(big_t, y);
+    // A subnormal f leaves u = 0 (x = 1) or v = +infinity (x = 0), whose
+    // logarithms would make the terms NaNs: I_x is 1 or 0 to the last bit
+    // there (its other side lies below u^B / Gamma(B + 1)).
+    if (o::equal(u, o::zero())) return o::one();
+    if (o::greater(v, o::load(&kLargest))) return o::zero();
     const o::ld tau = o::div(o::one(), o::square(big_t));
     // ln(Gamma(A + B) / (Gamma(A) T^B))
     const o::ld d = o::mul(b, o::load(&kHalf));
@@ -822,41 +872,258 @@ o::ld beta_large_small(int32_t big, int32_t small, o::ld v) {
     return o::mul(ratio, sum);
 }
 
+// ---- F with both df large ----
+//
+// P(F > f) = I_x(a, b), a = df2 / 2, b = df1 / 2, x = df2 / D, D = df2 +
+// df1 f, for both df from 129 on and one above 4096 (where the sums would
+// run beyond kSeriesTerms terms).  With p = a / (a + b), q = b / (a + b),
+// the integrand's exponent at x relative to its peak at p is E = a phi(u1)
+// + b phi(u2), phi(v) = v - ln(1 + v) >= 0, u1 = x / p - 1 = df1 (1 - f) /
+// D and u2 = (1 - x) / q - 1 = df2 (f - 1) / D: both come from 1 - f
+// (exact for f in [1/2, 2]) and D formed exactly, with a relative error of
+// about 2^-63 however close f lies to 1, and E is formed as the
+// double-length sum of the exact products a phi(u1) and b phi(u2) (a and b
+// of at most 31 bits).
+// p^a q^b / B(a, b) = sqrt(a b / (2 pi (a + b))) G, G = Gamma*(a + b) /
+// (Gamma*(a) Gamma*(b)) from the Stirling series of ln Gamma* (seven terms,
+// their error below 1e-28 from 64 on).  Then (beta_table.h):
+//  - 0.625 <= f <= 1.6, the uniform expansion: the tail on the far side of
+//    f from 1 (P(F <= f) for f <= 1, P(F > f) above) is
+//      G e^-E / sqrt(2 pi) sum_n (+-1)^n c_n R_n(p q) nu^(n/2) k_n,
+//    n = 0 ... 28 (the sign alternating for f > 1), nu = 1/a + 1/b, c_n = 1
+//    for even n and q - p for odd n, k_n = e^E int_z^inf v^n e^(-v^2/2) dv,
+//    z = sqrt(2 E): k_0 the Mills ratio, k_1 = 1, k_n = (n - 1) k_(n-2) +
+//    z^(n-1), all positive; 28 terms leave less than 1e-22.  Below z = 1
+//    the leading term is formed as 1/2 - phi(z) S(z), S(z) = z + z^3 / 3 +
+//    z^5 / 15 + ... (the normal tail without 1 - (1/2 + ...));
+//  - f > 1.6: P(F > f) = G e^-E / sqrt(2 pi) W / f sum_k t_k, t_0 = 1, t_k =
+//    t_(k-1) (df1 - 2k) / (df2 + 2k) df2 / (df1 f), W = D sqrt(2 / (df1 df2
+//    (df1 + df2))) (the hypergeometric series that is the finite sum for
+//    even df1), the terms falling at least as fast as f^-k;
+//  - f < 0.625: P(F <= f) = G e^-E / sqrt(2 pi) W sum_k t_k, t_k = t_(k-1)
+//    (df2 - 2k) / (df1 + 2k) df1 f / df2, falling at least as fast as f^k.
+// The series' terms stay positive until they no longer change the sum
+// (they fall below 2^-66 of it before k reaches 64 for df of 129 or more).
+// The tail formed is carried relative to e^-E, so it keeps its relative
+// accuracy down to the bottom of the range, apart from E's own rounding
+// (about E 2^-62 relative); the other tail is 1 minus it.  Beyond f =
+// 2^8192 (or below 2^-8192) the smaller tail lies far below the range.
+
+constexpr Ext80 kUniformBelow = o::constant(0x3FFE, 0xA000000000000000ull);  // 0.625
+constexpr int kSeriesCap = 400;
+
+constexpr Ext80 kThird = o::constant(0x3FFD, 0xAAAAAAAAAAAAAAABull);  // 1/3 (rounded)
+
+// v - ln(1 + v), w = 1 + v formed without cancellation by the caller.  For
+// v in [-2/3, 2] (w in [1/3, 3]) from s = v / (2 + v), |s| <= 1/2:
+// 2 s^2 / (1 - s) - 2 (atanh(s) - s) = s v - 2 s^3 sum_j s^2j / (2j + 3),
+// its first part dominant (the second is at most a tenth of the whole),
+// 2 + v carried as A + a exactly so that s has about one rounding; beyond,
+// v - ln w, where the cancellation costs at most a factor 2.5.
+o::ld phi_of(o::ld v, o::ld w) {
+    if (o::less(w, o::load(&kThird)) || o::greater(w, o::load(&kThree))) return o::sub(v, o::yl2x(w, o::ln2()));
+    const o::ld big = o::add(two(), v);
+    const o::ld small = o::add(o::sub(two(), big), v);  // exact, |v| <= 2
+    const o::ld sh = o::div(v, big);
+    const o::ld sv = o::sub(sh, o::mul(sh, o::div(small, big)));
+    const o::ld s2 = o::square(sv);
+    o::ld sig = o::load(&kAtanhTail[31]);
+    for (int j = 30; j >= 0; --j) sig = o::add(o::mul(sig, s2), o::load(&kAtanhTail[j]));
+    return o::sub(o::mul(sv, v), o::mul(two(), o::mul(o::mul(sv, s2), sig)));
+}
+
+// x + y for double-length values with x.hi, y.hi >= 0.
+Product sum_of(Product x, Product y) {
+    if (o::less(x.hi, y.hi)) std::swap(x, y);
+    const o::ld hi = o::add(x.hi, y.hi);
+    const o::ld err = o::add(o::sub(x.hi, hi), y.hi);  // exact: hi rounds x.hi + y.hi
+    return {hi, o::add(err, o::add(x.lo, y.lo))};
+}
+
+// ln Gamma*(z) for z >= 64.
+o::ld ln_gamma_star(o::ld z) {
+    const o::ld iz = o::div(o::one(), z), iz2 = o::square(iz);
+    o::ld s = o::load(&kLnGammaStar[6]);
+    for (int k = 5; k >= 0; --k) s = o::add(o::mul(s, iz2), o::load(&kLnGammaStar[k]));
+    return o::mul(s, iz);
+}
+
+// sum_(n >= 1) (+-1)^n c_n R_n(s) nu^(n/2) k_n, k_0 given, smallest first.
+o::ld uniform_terms(o::ld k0, o::ld z, o::ld s, o::ld root_nu, o::ld q_minus_p, bool alternate) {
+    o::ld terms[kUniformTerms + 1];
+    o::ld k_before = k0, k_last = o::one(), zp = o::one(), nup = root_nu;
+    for (int n = 1; n <= kUniformTerms; ++n) {
+        if (n >= 2) {
+            zp = o::mul(zp, z);  // z^(n-1)
+            const o::ld k = o::add(o::mul(o::load_i32(n - 1), k_before), zp);
+            k_before = k_last;
+            k_last = k;
+            nup = o::mul(nup, root_nu);
+        }
+        const int from = kUniformPolyStart[n - 1], to = kUniformPolyStart[n] - 1;
+        o::ld r = o::load(&kUniformPoly[to]);
+        for (int j = to - 1; j >= from; --j) r = o::add(o::mul(r, s), o::load(&kUniformPoly[j]));
+        if (n & 1) r = o::mul(r, q_minus_p);
+        if (alternate && (n & 1)) r = o::neg(r);
+        terms[n] = o::mul(o::mul(r, nup), k_last);
+    }
+    o::ld sum = o::zero();
+    for (int n = kUniformTerms; n >= 1; --n) sum = o::add(sum, terms[n]);
+    return sum;
+}
+
+// 1 + sum_k prod_(j <= k) (top - 2j) / (bottom + 2j) c.
+o::ld beta_series(int32_t top, int32_t bottom, o::ld c) {
+    o::ld sum = o::one(), term = o::one();
+    for (int64_t j = 1; j < kSeriesCap; ++j) {
+        const int64_t t = int64_t(top) - 2 * j;
+        if (t <= 0) break;
+        term = o::mul(term, o::div(o::mul(o::load_i64(t), c), o::load_i64(int64_t(bottom) + 2 * j)));
+        const o::ld next = o::add(sum, term);
+        if (o::equal(next, sum)) break;
+        sum = next;
+    }
+    return sum;
+}
+
+// Both F tails, P(F > f) in q and P(F <= f) in p; df1, df2 >= 129, f > 0
+// finite.
+Tails f_tails_large(int32_t df1, int32_t df2, o::ld f) {
+    // F and 1 / F have the same distribution for equal df: at f = 1 both
+    // tails are 1/2 exactly (as the sums gave it).
+    if (df1 == df2 && o::equal(f, o::one())) return {o::load(&kHalf), o::load(&kHalf)};
+    if (o::greater(f, o::load(&kAboveStep))) return {below_range(), o::one()};
+    if (o::less(f, o::load(&kBelowStep))) return {o::one(), below_range()};
+    const o::ld m = o::load_i32(df1), n = o::load_i32(df2);
+    const o::ld a = o::mul(n, o::load(&kHalf)), b = o::mul(m, o::load(&kHalf));
+    const o::ld total = o::add(m, n);  // exact
+    // D = dh + dl: df1 f = ph + pl exactly (f split at 32 bits), their sum
+    // and then df2 + it rounded with the errors kept (|dl| <= 2^-63 dh);
+    // then c = (1 - f) / D from the quotient by dh and its first-order
+    // correction, two roundings in all.
+    const o::ld fh = high_half(f);
+    const o::ld ph = o::mul(m, fh), pl = o::mul(m, o::sub(f, fh));
+    const o::ld prod = o::add(ph, pl);
+    const o::ld prod_err = o::add(o::sub(ph, prod), pl);  // exact, |ph| >= |pl|
+    const o::ld dh = o::add(n, prod);
+    const o::ld dh_err = o::less(n, prod) ? o::add(o::sub(prod, dh), n) : o::add(o::sub(n, dh), prod);
+    const o::ld dl = o::add(dh_err, prod_err);
+    const o::ld d = o::add(dh, dl);
+    const o::ld one_minus_f = o::sub(o::one(), f);
+    const o::ld ch = o::div(one_minus_f, dh);
+    const o::ld c = o::sub(ch, o::mul(ch, o::div(dl, dh)));
+    const o::ld u1 = o::mul(m, c), u2 = o::neg(o::mul(n, c));
+    const o::ld w1 = o::div(total, d), w2 = o::div(o::mul(f, total), d);  // 1 + u1, 1 + u2
+    const Product e = sum_of(exact_product(a, phi_of(u1, w1)), exact_product(b, phi_of(u2, w2)));
+    const bool upper_formed = o::greater(f, o::one());
+    if (o::greater(e.hi, o::load(&kFarBelowRange)))
+        return upper_formed ? Tails{below_range(), o::one()} : Tails{o::one(), below_range()};
+    const Scaled g = exp_minus(e);
+    const o::ld gstar = exp_e(o::sub(o::sub(ln_gamma_star(o::mul(total, o::load(&kHalf))), ln_gamma_star(a)),
+                                     ln_gamma_star(b)));
+    const o::ld lead = o::mul(gstar, o::load(&kSqrtTwoPiInv));  // G / sqrt(2 pi)
+    o::ld t;
+    if (!o::less(f, o::load(&kUniformBelow)) && !o::greater(f, o::load(&kTemmeHigh))) {
+        const o::ld ev = o::add(e.hi, e.lo);
+        const o::ld z = o::sqrt(o::mul(ev, two()));
+        const o::ld s = o::div(o::mul(m, n), o::square(total));
+        const o::ld root_nu = o::sqrt(o::div(o::mul(total, two()), o::mul(m, n)));
+        const o::ld q_minus_p = o::div(o::sub(m, n), total);
+        if (o::less(z, o::one())) {
+            // S(z) = z (1 + z^2 / 3 (1 + z^2 / 5 (1 + ...))) from the inside
+            // out, the roundings of each level damped by the factors outside
+            // it (below 1/3); the terms it leaves out lie below 2^-70.
+            const o::ld z2 = o::square(z);
+            o::ld h = o::one();
+            for (int32_t k = 41; k >= 3; k -= 2) h = o::add(o::one(), o::div(o::mul(h, z2), o::load_i32(k)));
+            const o::ld sz = o::mul(z, h);
+            const o::ld gauss = scale(g.m, g.e);  // e^-E, at least e^-1/2
+            const o::ld k0 = o::sub(o::div(o::mul(o::load(&kSqrt2Pi), o::load(&kHalf)), gauss), sz);
+            const o::ld rest = uniform_terms(k0, z, s, root_nu, q_minus_p, upper_formed);
+            t = o::mul(gstar, o::sub(o::load(&kHalf), o::mul(o::mul(gauss, o::load(&kSqrtTwoPiInv)), o::sub(sz, rest))));
+        } else {
+            const o::ld k0 = mills_ratio(z);
+            const o::ld rest = uniform_terms(k0, z, s, root_nu, q_minus_p, upper_formed);
+            t = scale(o::mul(o::mul(lead, g.m), o::add(k0, rest)), g.e);
+        }
+    } else {
+        const o::ld w = o::mul(d, o::sqrt(o::div(two(), o::mul(o::mul(m, n), total))));
+        o::ld sum;
+        if (upper_formed) {
+            sum = o::div(o::mul(w, beta_series(df1, df2, o::div(n, o::mul(m, f)))), f);
+        } else {
+            sum = o::mul(w, beta_series(df2, df1, o::div(o::mul(m, f), n)));
+        }
+        t = scale(o::mul(o::mul(lead, g.m), sum), g.e);
+    }
+    return upper_formed ? Tails{t, o::sub(o::one(), t)} : Tails{o::sub(o::one(), t), t};
+}
+
 // P(F > f) (lower false) or P(F <= f) for f > 0.  The lower tail is the
-// upper tail of 1 / f with the degrees of freedom exchanged.  Where the sum
+// upper tail of 1 / f with the degrees of freedom exchanged.  Near f = 1
+// with both df above 8600, f_tails_large at once (below).  Where the sum
 // that this takes would run beyond kSeriesTerms terms: with one df at most
-// 128 (the other above 4096) the expansion above; else, both df even, the
+// 128, or at most 0.57 times the other's 2/3 power (the other above 4096),
+// the expansion in incomplete gamma functions; else, both df even, the
 // other sum, of df1 / 2 instead of df2 / 2 terms (for the upper tail df2 /
-// 2 instead of df1 / 2), as 1 minus the other tail; else the long sum.
-// Probabilities for positive df are brought into [0, 1].
+// 2 instead of df1 / 2), as 1 minus the other tail, where that one ends in
+// time; else (both df from 129 on) f_tails_large.  Probabilities for
+// positive df are brought into [0, 1].
+// With f in [1/2, 2] and both df above 8600 the sums cannot end within
+// their cap: an even-df sum of k / 2 terms, l the other df and v = k g / l
+// (g = f or 1 / f, so v >= k / (2 l)), has the factors (l + i - 2) v / ((1
+// + v) i) above 1 for i < (l - 2) v, beyond 4200 here, so over all of its
+// first 2048 terms, and it settles only where a factor lies below 1; both
+// df odd, the first above 4096, give up at once.  Such calls go straight to
+// f_tails_large, the same value and flags without the 2048 terms that each
+// sum would run first.
+constexpr int32_t kCertainlyLongDf = 8600;
+
 o::ld f_tail(int32_t m, int32_t n, o::ld f, bool lower) {
     const bool sound = m > 0 && n > 0;
-    const bool capped = sound && o::less(f, o::load(&kLargest));
+    const bool capped = sound && !o::greater(f, o::load(&kLargest));
+    if (capped && std::min(m, n) > kCertainlyLongDf && !expansion_serves(m, n) && !expansion_serves(n, m) &&
+        !o::less(f, o::load(&kHalf)) && !o::greater(f, o::load(&kTwo))) {
+        const Tails t = f_tails_large(m, n, f);
+        return unit_interval(lower ? t.p : t.q);
+    }
     bool too_long = false;
-    o::ld r = lower ? f_upper(n, m, o::div(o::one(), f), capped ? &too_long : nullptr)
+    o::ld r = lower ? f_upper(n, m, reciprocal_for_even(f, n), capped ? &too_long : nullptr)
                     : f_upper(m, n, f, capped ? &too_long : nullptr);
     if (lower && !o::greater(o::div(o::one(), f), o::zero())) return o::one();
     if (!too_long) return sound ? unit_interval(r) : r;
     o::ld upper;
+    // df1 f / df2 and its reciprocal, the product df1 f kept from
+    // overflowing for f near the top of the range
+    const o::ld mf = o::mul(o::load_i32(m), f);
+    const bool mf_overflows = o::greater(mf, o::load(&kLargest));
     if (expansion_serves(m, n)) {
-        upper = beta_large_small(n, m, o::div(o::mul(o::load_i32(m), f), o::load_i32(n)));
+        const o::ld v = mf_overflows ? o::mul(o::div(o::load_i32(m), o::load_i32(n)), f) : o::div(mf, o::load_i32(n));
+        upper = beta_large_small(n, m, v);
     } else if (expansion_serves(n, m)) {
-        upper = o::sub(o::one(), beta_large_small(m, n, o::div(o::load_i32(n), o::mul(o::load_i32(m), f))));
-    } else if (m % 2 == 0 && n % 2 == 0) {
-        bool other_too_long = false;
-        const o::ld other = lower ? f_upper(m, n, f, &other_too_long) : f_upper(n, m, o::div(o::one(), f), &other_too_long);
-        if (!other_too_long) return unit_interval(o::sub(o::one(), other));
-        r = lower ? f_upper(n, m, o::div(o::one(), f)) : f_upper(m, n, f);
-        return unit_interval(r);
+        const o::ld v = mf_overflows ? o::div(o::div(o::load_i32(n), o::load_i32(m)), f) : o::div(o::load_i32(n), mf);
+        upper = o::sub(o::one(), beta_large_small(m, n, v));
     } else {
-        r = lower ? f_upper(n, m, o::div(o::one(), f)) : f_upper(m, n, f);
-        return unit_interval(r);
+        if (m % 2 == 0 && n % 2 == 0) {
+            bool other_too_long = false;
+            const o::ld other = lower ? f_upper(m, n, f, &other_too_long)
+                                      : f_upper(n, m, reciprocal_for_even(f, n), &other_too_long);
+            if (!other_too_long) return unit_interval(o::sub(o::one(), other));
+        }
+        const Tails t = f_tails_large(m, n, f);
+        return unit_interval(lower ? t.p : t.q);
     }
     upper = unit_interval(upper);
     return lower ? o::sub(o::one(), upper) : upper;
 }
 
 }  // namespace
+
+void tnr::toolkit::f_tails_both_large(int32_t df1, int32_t df2, const Ext80 *f, Ext80 *upper, Ext80 *lower) {
+    const Tails t = f_tails_large(df1, df2, o::load(f));
+    o::store(upper, t.q);
+    o::store(lower, t.p);
+}
 
 extern "C" {
 

@@ -231,14 +231,16 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
                 }
             }
         }
-        for (int d : {100, 1001, 5000, 20001, 32000}) {
+        for (int d : {100, 1001, 4095, 4096, 4097}) {
             for (long double k : {0.97L, 1.0L, 1.02L}) {
                 const Ext80 f = tt::from_ld(k);
                 for (int m : {d, d + 1}) {
                     for (int n : {d, d + 1, 7}) {
-                        // One df small, the other above 4096: the sums of more than
-                        // 2048 terms give way to the expansion (distributions_test.cpp).
-                        if (n == 7 && m > 4096) continue;
+                        // Sums of more than 2048 terms give way to the expansions
+                        // (tails_test.cpp): with one df small and the other above
+                        // 4096, and for both df odd with df1 above 4096 (the sums
+                        // up to 4096 and 4098 here end within 2048 terms).
+                        if ((n == 7 && m > 4096) || (m % 2 != 0 && n % 2 != 0 && m > 4096)) continue;
                         Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
                                         [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); }, m > 0 && n > 0);
                         ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << k;

@@ -6,7 +6,9 @@
 // to the figure tenreal.h states for it.  The sample is CI-sized; set
 // TENREAL_TOOLKIT_POINTS to run every region on that many points (the
 // figures in tenreal.h were measured with 10^6, the slowest regions at
-// large degrees of freedom with fewer, as noted there).
+// large degrees of freedom with fewer, as noted there), and
+// TENREAL_TOOLKIT_SEED to draw another sample (so that a long run can be
+// split between processes).
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -38,7 +41,8 @@ public:
     explicit Draw(const char *name) {
         uint64_t h = 1469598103934665603ull;
         for (const char *c = name; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-        g_.seed(h);
+        const char *seed = std::getenv("TENREAL_TOOLKIT_SEED");
+        g_.seed(seed ? h ^ std::strtoull(seed, nullptr, 10) * 0x9E3779B97F4A7C15ull : h);
     }
     uint64_t bits() { return g_(); }
     long double uniform(long double lo, long double hi) {
@@ -462,24 +466,71 @@ TEST_F(Tails, AbsoluteFiguresOfOrdinaryRegions) {
     }
 }
 
+// The other expansion's region: one df at most 128, or at most 0.57 times
+// the other's 2/3 power, the other above 4096 (tenreal.h).
+bool one_df_much_smaller(int64_t small, int64_t big) {
+    if (small > big) std::swap(small, big);
+    if (big <= 4096) return false;
+    return small <= 128 || small * ((small * small) / big + 1) <= 3 * big / 16;
+}
+
+// F with both df from 129 on where the sums would run beyond 2048 terms:
+// the uniform expansion near f = 1 and the hypergeometric series beyond,
+// the smaller tail P relative down to the bottom of the normal range,
+// within 1e-18 + |ln P| 2^-60, the larger within 3e-19.  The points are
+// those the exported functions certainly take there: both df from 8600 on
+// with f in [1/2, 2] (among them both df from 32000 to 10^6 within 4
+// standard deviations, where the long sums used to run), or both df odd
+// with the sum's first df above 4096 (df1 for the upper tail, df2 for the
+// lower), f out to 40 standard deviations and to 32 and 1/32.  The rest of
+// the method's region is covered through its internal entry
+// (f_large_df_internal_test.cpp).
 TEST_F(Tails, FBothDfLarge) {
-    {
-        // Both df from 32000 to 10^6 (the long sums, which still run):
-        // the error over the larger df.
-        Draw d("f_large_both");
-        Worst w;
-        const int n = points(60);
-        for (int i = 0; i < n; ++i) {
-            const int32_t m = d.integer(32000, 1000000), k = d.integer(32000, 1000000);
-            const long double f = std::exp(d.uniform(-4, 4) * std::sqrt(2.0L / m + 2.0L / k) / 2);
-            const Wide u = f_upper(m, k, f);
-            note(&w, std::max(absolute(call3(tenreal_dist_f_u, m, k, f), u),
-                              absolute(call3(tenreal_dist_f_d, m, k, f), 1 - u)) /
-                         std::max(m, k),
-                 at(m, k, f));
+    Draw d("f_large_both");
+    Worst small, large;
+    const int n = points(240);
+    for (int i = 0; i < n; ++i) {
+        int32_t m, k;
+        long double f;
+        const int kind = i % 3;
+        do {
+            if (kind == 0) {
+                m = d.integer(32000, 1000000), k = d.integer(32000, 1000000);
+            } else if (kind == 1) {
+                m = d.integer(8600, INT32_MAX), k = d.integer(8600, INT32_MAX);
+            } else {
+                m = int32_t(2 * d.integer(64, INT32_MAX / 2) + 1), k = int32_t(2 * d.integer(64, INT32_MAX / 2) + 1);
+            }
+        } while (std::max(m, k) <= 4096 || one_df_much_smaller(m, k));
+        const long double sd = std::sqrt(2.0L / m + 2.0L / k);
+        if (kind == 0) {
+            f = std::exp(d.uniform(-4, 4) * sd);
+        } else if (kind == 1) {
+            f = std::exp(d.uniform(-1, 1) * std::min(40 * sd, std::log(2.0L)));
+        } else if (d.bits() & 1) {
+            f = std::exp(d.uniform(-1, 1) * d.uniform(0, 1) * 40 * sd);
+        } else {
+            f = std::exp((d.bits() & 1 ? 1 : -1) * d.uniform(std::log(1.6L), std::log(32.0L)));
         }
-        report("f_large_both_abs_over_max_df", w, 8e-20, n);
+        const Wide mf = Wide(m) * Wide(f);
+        const Wide x = mf / (mf + Wide(k));
+        const Wide up = boost::math::ibetac(Wide(m) / 2, Wide(k) / 2, x);
+        const Wide lo = up > 0.5 ? boost::math::ibeta(Wide(m) / 2, Wide(k) / 2, x) : 1 - up;
+        const bool upper_small = up < lo;
+        const Wide &ps = upper_small ? up : lo;
+        // both df odd: only the tail whose sum starts from the df above 4096
+        const bool upper_taken = kind != 2 || m > 4096, lower_taken = kind != 2 || k > 4096;
+        const Ext80 gu = call3(tenreal_dist_f_u, m, k, f), gd = call3(tenreal_dist_f_d, m, k, f);
+        if (upper_small ? upper_taken : lower_taken) {
+            if (in_range(ps)) {
+                const double allowed = 1e-18 + static_cast<double>(-log(ps)) * 0x1p-60;
+                note(&small, rel(upper_small ? gu : gd, ps) / allowed, at(m, k, f));
+            }
+        }
+        if (upper_small ? lower_taken : upper_taken) note(&large, rel(upper_small ? gd : gu, upper_small ? lo : up), at(m, k, f));
     }
+    report("f_large_both_small_tail_over_1e-18_lnP_2^-60", small, 1, n);
+    report("f_large_both_large_tail_rel", large, 3e-19, n);
 }
 
 }  // namespace

@@ -7,7 +7,14 @@ Chebyshev interpolants of M computed at 60 digits, whose error lies below
 1e-23 relative on its interval, re-expanded in powers of t and rounded to
 the nearest extended values.  Run from the repository's root:
     python3 tenreal/toolkit/tools/mills_table.py > tenreal/toolkit/mills_table.h
+    python3 tenreal/toolkit/tools/mills_table.py --check   (exit 1 if the header
+        differs from what this would write)
 """
+import contextlib
+import io
+import os
+import sys
+
 from mpmath import mp, mpf, erfc, sqrt, exp, pi, chebyfit, frexp, nint
 
 mp.dps = 60
@@ -59,4 +66,13 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if "--check" in sys.argv[1:]:
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            main()
+        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mills_table.h")
+        with open(header, encoding="utf-8") as h:
+            if h.read() != out.getvalue():
+                sys.exit(f"{header} is not what mills_table.py writes")
+    else:
+        main()

@@ -38,7 +38,13 @@ B_(2j+1)(1/2 + d), j = 1 ... 4).
 
 Run from the repository's root:
     python3 tenreal/toolkit/tools/tail_table.py > tenreal/toolkit/tail_table.h
+    python3 tenreal/toolkit/tools/tail_table.py --check   (exit 1 if the header
+        differs from what this would write)
 """
+import contextlib
+import io
+import os
+import sys
 from fractions import Fraction
 
 from mpmath import (mp, mpf, taylor, sinh, bernpoly, bernoulli, factorial, loggamma, log, frexp, nint, gammainc,
@@ -190,4 +196,13 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if "--check" in sys.argv[1:]:
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            main()
+        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tail_table.h")
+        with open(header, encoding="utf-8") as h:
+            if h.read() != out.getvalue():
+                sys.exit(f"{header} is not what tail_table.py writes")
+    else:
+        main()
