@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "digits.h"
-#include "fastread.h"
+#include "exact_text.h"
 #include "numtext.h"
-#include "shortest.h"
+#include "reader.h"
+#include "writer.h"
 
 namespace {
 
@@ -100,15 +100,15 @@ void BM_numtext_ldtoa_exact(benchmark::State &state) {
 template <bool Exact>
 void rounded_digits(benchmark::State &state) {
     const std::vector<Parts> &p = parts(state.range(0) != 0);
-    char buf[numtext::kMaxFixedDigits];
+    char buf[numtext::kMaxRoundedDigits];
     int n, k;
     size_t i = 0;
     for (auto _ : state) {
         const Parts &x = p[i++ & 1023];
         if (Exact)
-            numtext::fixed_digits_exact(x.f, x.e, true, 21, buf, &n, &k);
+            numtext::rounded_digits_exact(x.f, x.e, true, 21, buf, &n, &k);
         else
-            numtext::fixed_digits(x.f, x.e, true, 21, buf, &n, &k);
+            numtext::rounded_digits(x.f, x.e, true, 21, buf, &n, &k);
         benchmark::DoNotOptimize(buf);
         benchmark::DoNotOptimize(n);
     }
@@ -227,18 +227,24 @@ void read_pool(benchmark::State &state, Read read) {
     }
 }
 
+// The reader as exported: the scanner, the fast path, the exact one when
+// the fast one cannot decide.
 void BM_reader_fast(benchmark::State &state) {
     unsigned char dst[10];
     read_pool(state, [&](const char *t) {
-        numtext::read_number(t, nullptr, dst, true);
+        numtext::read_text(t, nullptr, dst);
         benchmark::DoNotOptimize(dst);
     });
 }
 
+// The scanner and the exact path alone.
 void BM_reader_exact(benchmark::State &state) {
     unsigned char dst[10];
     read_pool(state, [&](const char *t) {
-        numtext::read_number(t, nullptr, dst, false);
+        const bool neg = *t == '-';
+        numtext::DecimalText record;
+        numtext::scan_decimal(t + (neg ? 1 : 0), &record);
+        numtext::read_exact(record, neg, dst);
         benchmark::DoNotOptimize(dst);
     });
 }

@@ -528,7 +528,9 @@ static ufunc_entry ufuncs[] = {
 #define CR_BINARY(name) {#name, GG_G, F(tenreal_cr_##name), PyUFunc_None, DOC_cr_##name, {0}, {0}, {{0}}},
 static ufunc_entry cr_ufuncs[] = {
     TENREAL_CR_UNARY(CR_UNARY) TENREAL_CR_BINARY(CR_BINARY)
+#ifdef DOC_cr_sincos /* where the header declares it (gen_docs.py) */
     {"sincos", SINCOS, F(tenreal_cr_sincos), PyUFunc_None, DOC_cr_sincos, {0}, {0}, {{0}}},
+#endif
 };
 #undef CR_UNARY
 #undef CR_BINARY

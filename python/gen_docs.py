@@ -358,7 +358,10 @@ def main():
         names = cr_names(cr)
         if not names:
             problems.append(f"{args.cr_header}: no TENREAL_CR_UNARY / TENREAL_CR_BINARY list")
-        for name in names + ["sincos"]:
+        # sincos, the one function outside the lists, where the header has it
+        with open(args.cr_header, encoding="utf-8") as f:
+            extra = ["sincos"] if re.search(r"\btenreal_cr_sincos\s*\(", f.read()) else []
+        for name in names + extra:
             fn = f"tenreal_cr_{name}"
             args_text = "x" if name == "sincos" or name not in cr_binary(cr) else "x, y"
             body = contract(cr, (fn,), problems)

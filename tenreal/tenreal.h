@@ -81,6 +81,18 @@ struct tenreal_ext80_align_probe {
 TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
                       "Ext80 has no alignment requirement");
 
+/* Fields of an Ext80's sign and exponent word (bytes 8-9). */
+#define TENREAL_SIGN_BIT 0x8000u      /* the sign */
+#define TENREAL_EXPONENT_MASK 0x7FFFu /* the biased exponent; all ones: infinities and NaNs */
+#define TENREAL_EXPONENT_BIAS 16383
+
+/* The library's default NaN, positive, quiet, payload 0, which the explicit
+ * domain tests store; the x87 indefinite, which the unit delivers for a
+ * masked invalid operation, is the same with the sign set. */
+#define TENREAL_DEFAULT_NAN_SIGN_EXPONENT 0x7FFFu
+#define TENREAL_DEFAULT_NAN_SIGNIFICAND 0xC000000000000000ull
+#define TENREAL_INDEFINITE_SIGN_EXPONENT 0xFFFFu
+
 /* ------------------------------------------------------------------------
  * Control word, status word and examine codes
  * ------------------------------------------------------------------------ */
@@ -103,6 +115,9 @@ TENREAL_STATIC_ASSERT(offsetof(struct tenreal_ext80_align_probe, e) == 1,
 #define TENREAL_CW_RC_UP 0x0800u /* toward +infinity */
 #define TENREAL_CW_RC_ZERO 0x0C00u /* toward zero */
 #define TENREAL_CW_IC 0x1000u /* infinity control (no effect) */
+#define TENREAL_CW_FIELDS 0x1F3Fu /* all the fields above: what the unit keeps of a loaded word */
+#define TENREAL_CW_READS_AS_ONE 0x0040u /* reserved bit 6, which the unit reports as 1: a stored
+                                           word is (loaded & TENREAL_CW_FIELDS) | 0x0040 */
 
 /* Control words used throughout the system. */
 #define TENREAL_CW_DEFAULT 0x037Fu   /* after tenreal_reset */
@@ -599,9 +614,8 @@ TENREAL_API int32_t TENREAL_CALL tenreal_subi64(int64_t a, int64_t b, int64_t *d
 TENREAL_API void TENREAL_CALL tenreal_ui64x64to128(uint64_t a, uint64_t b, UInt128 *dst);
 /* Unsigned 128-bit division, exact for every dividend and non-zero divisor
  * (long division by 64-bit DIV steps on x86-64, by 32-bit digits on i686;
- * measured on an Intel Xeon: about 5 ns on x86-64, where the compiler's own
- * quotient and remainder take about 6, and about 46 ns on i686 under Wine;
- * a bit-by-bit shift and subtract takes 250 and 1270 ns).  A zero divisor
+ * bench/reference_bench times it beside the compiler's division and a
+ * bit-by-bit shift and subtract).  A zero divisor
  * returns 0 and writes nothing.  Otherwise stores the quotient and the
  * remainder where their addresses are not null (after reading both inputs,
  * so they may share storage with them) and returns 1. */
@@ -874,8 +888,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * Factorials are full products 1 * 2 * ... * N; they are exact up to 25!,
  * finite up to 1754! and +infinity (overflow) from 1755 on.  Every loop ends
  * in bounded time for every magnitude (it stops once the product can no
- * longer change): measured here (Intel Xeon) 6.9 us for 1754! and 25 us
- * for the combination of 1e4000 and 1e3000.  NaN arguments: a quiet NaN is copied to dst; a signalling
+ * longer change; bench/toolkit_bench times the longest).  NaN arguments: a quiet NaN is copied to dst; a signalling
  * one is stored quieted and then raises invalid operation.  Flags: invalid
  * operation, overflow, precision (and denormal operand for tiny inputs).
  * The gcd is exact for all finite magnitudes.  The counts are exact while
@@ -909,8 +922,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_lcm(const Ext80 *a, const Ext80 *b, Ext8
  * writing anything, else 1.  Flags: those of the additions, multiplications
  * and the final division (invalid, denormal, overflow, underflow,
  * precision).  The sums are correctly rounded at each step (0 ulp per
- * step).  Time: linear in count, measured here (Intel Xeon) 1.1 ns per
- * element for tenreal_sum and 2.5 ns for tenreal_variance. */
+ * step).  Time: linear in count (bench/toolkit_bench). */
 TENREAL_API int32_t TENREAL_CALL tenreal_sum(const Ext80 *array, int32_t count, Ext80 *dst);
 TENREAL_API int32_t TENREAL_CALL tenreal_sum_square(const Ext80 *array, int32_t count, Ext80 *dst);
 TENREAL_API int32_t TENREAL_CALL tenreal_sum_mul(const Ext80 *a, const Ext80 *b, int32_t count,
@@ -997,13 +1009,11 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  *   |x| <= 45, orders 0 to 1000: J 1.9e-18, Y 2.4e-18;
  *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 5e-19;
  *   45 < |x| <= 10^6, higher orders up to 1000: 1.2e-18.
- * Time, measured on an Intel Xeon: about 0.4 us for small orders and
- * arguments up to 20; for |x| > 45, 0.13 to 0.2 us for |n| <= 2 sqrt(|x|)
- * and 55 to 70 ns per order of recurrence beyond, at most about 75 us for
- * orders up to 1000 at any |x| below 2^31.  The time grows linearly with
- * max(|n|, |x|) for |x| <= 45 and with |n| above: 4.3 ms at n = x = 65000,
- * 18 ms at n = x = 10^6 (single values, about 16 ns per order), 34 s at
- * n = x = 2^31 - 1, and 15 s for Y_(2^31 - 1)(10^9), which overflows. */
+ * Time: for |x| > 45 and |n| <= 2 sqrt(|x|) independent of n and x, beyond
+ * that one step per order of recurrence; it grows linearly with
+ * max(|n|, |x|) for |x| <= 45 and with |n| above, to seconds at orders and
+ * arguments near 2^31 (README, "Calls that take long"; bench/toolkit_bench
+ * measures single orders and arguments). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst);
 
@@ -1027,9 +1037,9 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
 /* Student's t with df degrees of freedom, by the finite sum for whole df;
  * infinite t gives the exact limits.  Time: about df / 2 steps, fewer where
- * the terms stop changing the sum (large |t|); measured here (Intel Xeon)
- * 1.0 us at df = 1000, 96 us at 10^5, 2.3 s for one call at df = 2^31 - 1
- * and t = 1.  Measured accuracy: within 4.7e-18 absolute for df 1 to 30
+ * the terms stop changing the sum (large |t|), so seconds for one call at df
+ * near 2^31 (README, "Calls that take long"; bench/toolkit_bench).  Measured
+ * accuracy: within 4.7e-18 absolute for df 1 to 30
  * and |t| <= 10.  For large df and small |t| the sine sqrt(1 - n / (t t +
  * n)) cancels: about 2.4e-16 absolute at df = 1000; measured here against
  * Boost in 50 digits for df 1000 to 10^6 and 2 <= |t| <= 5 within 2.9e-16
@@ -1044,9 +1054,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext
  * formed to about 2^-64 absolute), so a tail underflows only where its
  * value is below the range (x above about 2^40 gives 0 with underflow at
  * once).  Time: about df / 2 steps, fewer where the terms stop changing the
- * sum (x well below df); measured here (Intel Xeon) 1.2 us at df = x =
- * 1000, 115 us at df = x = 10^5, 2.3 s for one call at df = x = 2^31 - 1,
- * 0.25 us at df = 2^31 - 1 and x = 1.  Measured accuracy: within 2.2e-18
+ * sum (x well below df), so seconds for one call at df = x near 2^31
+ * (README, "Calls that take long"; bench/toolkit_bench).  Measured accuracy: within 2.2e-18
  * absolute for df 1 to 40 and 0 < x <= 60, 6.1e-18 for df up to 201 and x
  * up to 400.  Measured here against MPFR's incomplete gamma for df 20000 to
  * 10^6 and x within 5 standard deviations of df: within 5.1e-16 while the
@@ -1062,9 +1071,8 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * tails stay right and P(F > 1) is 1/2 for equal df to the accuracy below.
  * Time: about df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2,
  * (df1 + df2) / 2 for both odd, fewer where the terms stop changing the
- * sum; measured here (Intel Xeon) with f = 1 and df1 = df2: 1.5 us at 1000,
- * 3.0 us at 1001, 142 us at 10^5, 516 us at 100001, 3.4 s for one call at
- * 2^31 - 1.  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
+ * sum, so seconds for one call at df near 2^31 (README, "Calls that take
+ * long"; bench/toolkit_bench).  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
  * 0 < f <= 10.  The sums raise their rounded squared cosine and sine to
  * powers up to df / 2, so the error grows with df: measured here against
  * Boost's incomplete beta in 50 digits for df from 3 to 1000001 (at least
@@ -1080,7 +1088,7 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const
  * (+0 for a null tolerance), by ordered comparisons: a NaN element or
  * tolerance matches, after raising invalid operation.  Null when none
  * matches; count <= 0 returns null without reading anything.  Time: linear
- * in the elements scanned, measured here (Intel Xeon) 1.7 ns per element. */
+ * in the elements scanned (bench/toolkit_bench). */
 TENREAL_API const Ext80 *TENREAL_CALL tenreal_searchzero(const Ext80 *array, int32_t count,
                                                           const Ext80 *tolerance);
 /* dst = mantissa * base^exponent, negated (sign bit flipped, so a zero
@@ -1124,6 +1132,25 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_fval(int32_t negative, uint64_t mantissa
 /* Library version word: major in the upper 16 bits, minor in the lower. */
 #define TENREAL_VERSION_WORD 0x00010000
 
+/* Results of the three conversions: the companion's own (numtext.h names
+ * them NUMTEXT_*), passed on unchanged, and the bridge's one. */
+#define TENREAL_NUMTEXT_MISSING (-1)     /* the companion cannot be loaded; nothing written */
+#define TENREAL_NUMTEXT_OK 0
+#define TENREAL_NUMTEXT_NO_NUMBER 1      /* strtold: no number at the start of the text */
+#define TENREAL_NUMTEXT_OVERFLOW 2       /* strtold: too large; the infinity of its sign stored */
+#define TENREAL_NUMTEXT_UNDERFLOW 3      /* strtold: non-zero below the smallest normal; the
+                                            rounded value stored */
+#define TENREAL_NUMTEXT_BAD_FORMAT 4     /* ldtoa_f: format refused; the text is empty */
+#define TENREAL_NUMTEXT_TRUNCATED 5      /* ldtoa_f: the text did not fit; cut and terminated */
+#define TENREAL_NUMTEXT_BAD_ARGUMENT 6   /* a null pointer or a negative size */
+
+/* Sizes and limits of the texts. */
+#define TENREAL_NUMTEXT_LDTOA_SIZE 32    /* bytes that always hold tenreal_numtext_ldtoa's text
+                                            with its terminator */
+#define TENREAL_NUMTEXT_FIELD_MAX 1000000 /* largest width or precision of a format */
+#define TENREAL_NUMTEXT_FIXED_MAX 4934   /* longest "%.0Lf" text of a finite value, terminator
+                                            excluded: the 4933 digits of the largest, and a sign */
+
 /* Loads the companion unless it is loaded: 1 when it is loaded (now or
  * before), 0 when it cannot be (file or one of its four functions missing).
  * The whole x87 state is saved before loading and restored afterwards, so
@@ -1136,24 +1163,30 @@ TENREAL_API int32_t TENREAL_CALL tenreal_numtext_init(void);
  * loads the companion again. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_term(void);
 /* Shortest text that reads back to the same value, at most 31 characters and
- * the terminator (a 32-byte buffer suffices).  -1 (buffer untouched) when
- * the companion cannot be loaded. */
+ * the terminator (TENREAL_NUMTEXT_LDTOA_SIZE bytes suffice).
+ * TENREAL_NUMTEXT_MISSING (buffer untouched) when the companion cannot be
+ * loaded. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa(const Ext80 *value, char *buffer);
 /* The value under a checked printf-like format with one floating conversion
- * (L and one of e E f F g G a A); n supplies a "*" width or precision.  At
- * most size bytes are written.  -1 when the companion cannot be loaded; 6
- * (numtext's NUMTEXT_BAD_ARGUMENT) with nothing written for a null buffer or
- * a negative size, and with an empty text (size >= 1) for a null value or
+ * (L and one of e E f F g G a A); n supplies a "*" width or precision (at
+ * most TENREAL_NUMTEXT_FIELD_MAX).  At most size bytes are written.
+ * TENREAL_NUMTEXT_MISSING when the companion cannot be loaded;
+ * TENREAL_NUMTEXT_BAD_FORMAT, _TRUNCATED as numtext.h describes;
+ * TENREAL_NUMTEXT_BAD_ARGUMENT with nothing written for a null buffer or a
+ * negative size, and with an empty text (size >= 1) for a null value or
  * format. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_ldtoa_f(const Ext80 *value, const char *format, int32_t n,
                                                           char *buffer, int32_t size);
 /* Reads a number at the start of text as strtold does in the C locale,
  * correctly rounded; *end (when end is not null) receives the first character
- * not consumed.  0 on success, the companion's non-zero code on failure, -1
- * (nothing written) when the companion cannot be loaded. */
+ * not consumed.  TENREAL_NUMTEXT_OK (0) on success, the companion's non-zero
+ * code on failure (TENREAL_NUMTEXT_NO_NUMBER, _OVERFLOW, _UNDERFLOW,
+ * _BAD_ARGUMENT), TENREAL_NUMTEXT_MISSING (nothing written) when the
+ * companion cannot be loaded. */
 TENREAL_API int32_t TENREAL_CALL tenreal_numtext_strtold(const char *text, char **end, Ext80 *dst);
-/* out[0] = TENREAL_VERSION_WORD, out[1] = the companion's version word (-1
- * when it cannot be loaded or lacks a function); returns out[1].  Uses a load
+/* out[0] = TENREAL_VERSION_WORD, out[1] = the companion's version word
+ * (TENREAL_NUMTEXT_MISSING, -1, when it cannot be loaded or lacks a
+ * function); returns out[1].  Uses a load
  * of its own and leaves the bridge's state alone.  A null out writes nothing
  * and still returns the companion's version. */
 TENREAL_API int32_t TENREAL_CALL tenreal_get_version(int32_t *out);

@@ -1,4 +1,4 @@
-/* SPDX-License-Identifier: MIT */
+// SPDX-License-Identifier: MIT
 /*
  * tenreal_cr: correctly rounded elementary functions of x87 double-extended
  * values, under the caller's x87 control word.
@@ -75,11 +75,35 @@
 extern "C" {
 #endif
 
+/* ---- exponentials ---- */
+
+/* Domain: every encoding.  Results: b^x (e^x - 1 for expm1) correctly
+ * rounded; the flags they can raise are PE, OE (large x), UE (very negative
+ * x; not expm1), DE (denormal x), IE (signalling NaN, unsupported
+ * encoding).  Special values (C99 Annex F): b^(+-0) = 1 exactly, b^(+inf) =
+ * +inf and b^(-inf) = +0, all without a flag; expm1(+-0) = +-0,
+ * expm1(+inf) = +inf, expm1(-inf) = -1, without a flag.  Exact results
+ * (2^n for integers n, 10^n for integers 0 <= n <= 27) raise PE only when
+ * the caller's precision cannot hold them, and an exact power of two below
+ * 2^-16382 raises UE only when UE is unmasked, as the unit's instructions
+ * do.  Overflow is x > 11356.52 (exp, expm1), x >= 16384 (exp2),
+ * x > 4932.07 (exp10) at 64-bit precision, rounding to nearest. */
+
+/* e^x. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_exp(const Ext80 *x, Ext80 *dst);
+/* 2^x. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_exp2(const Ext80 *x, Ext80 *dst);
+/* 10^x. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_exp10(const Ext80 *x, Ext80 *dst);
+/* e^x - 1, correctly rounded also for x near 0 (where it is about x). */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_expm1(const Ext80 *x, Ext80 *dst);
+
 /* ---- the lists of functions ---- */
 
 /* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
  * for the layers that map them all. */
 #define TENREAL_CR_UNARY(X) \
+    X(exp) X(exp2) X(exp10) X(expm1) \
     X(sin) X(cos) X(tan) X(sinpi) X(cospi) X(tanpi) X(asin) X(acos) X(atan) \
     X(sinh) X(cosh) X(tanh) X(asinh) X(acosh) X(atanh)
 

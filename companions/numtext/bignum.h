@@ -7,39 +7,37 @@
 
 #include <cstdint>
 
+#include "intmath.h"
+
 namespace numtext {
 
-inline int clz64(uint64_t v) { return __builtin_clzll(v); }
+// 5^k for k <= 13, the powers of five that fit in a limb.
+constexpr uint32_t pow5_limb(int k) { return static_cast<uint32_t>(kPow5u64[k]); }
 
-// 5^0 .. 5^13 (5^13 is the largest power of five below 2^32).
-constexpr uint32_t kPow5[14] = {1u,       5u,        25u,        125u,       625u,
-                                3125u,    15625u,    78125u,     390625u,    1953125u,
-                                9765625u, 48828125u, 244140625u, 1220703125u};
-
-// 5^(64 j) for j = 0 .. kPow5Steps, computed by the compiler: scaling by a
+// 5^(64 j) for j = 0 .. kLongPow5Steps, computed by the compiler: scaling by a
 // large power of five is then one long multiplication, not hundreds of short
 // ones.
-constexpr int kPow5Step = 64;
-constexpr int kPow5Steps = 78;  // 5^(64 x 78) = 5^4992: the whole decimal exponent range
-constexpr int kPow5TableLimbs = 5 * kPow5Steps * (kPow5Steps + 1) / 2 + kPow5Steps + 1;
+constexpr int kLongPow5Step = 64;
+constexpr int kLongPow5Steps = 78;  // 5^(64 x 78) = 5^4992: the whole decimal exponent range
+constexpr int kLongPow5Limbs = 5 * kLongPow5Steps * (kLongPow5Steps + 1) / 2 + kLongPow5Steps + 1;
 
-struct Pow5Table {
-    uint32_t limbs[kPow5TableLimbs];
-    int offset[kPow5Steps + 1];
-    int size[kPow5Steps + 1];
+struct LongPow5Table {
+    uint32_t limbs[kLongPow5Limbs];
+    int offset[kLongPow5Steps + 1];
+    int size[kLongPow5Steps + 1];
 };
 
-constexpr Pow5Table make_pow5_table() {
-    Pow5Table t{};
-    uint32_t cur[kPow5Steps * 5 + 1] = {1};
+constexpr LongPow5Table make_long_pow5() {
+    LongPow5Table t{};
+    uint32_t cur[kLongPow5Steps * 5 + 1] = {1};
     int n = 1, at = 0;
-    for (int j = 0; j <= kPow5Steps; ++j) {
+    for (int j = 0; j <= kLongPow5Steps; ++j) {
         t.offset[j] = at;
         t.size[j] = n;
         for (int i = 0; i < n; ++i) t.limbs[at++] = cur[i];
         // cur *= 5^64, as 5^13 four times and 5^12 once
         for (int step = 0; step < 5; ++step) {
-            const uint64_t m = step < 4 ? kPow5[13] : kPow5[12];
+            const uint64_t m = pow5_limb(step < 4 ? 13 : 12);
             uint64_t carry = 0;
             for (int i = 0; i < n; ++i) {
                 const uint64_t x = static_cast<uint64_t>(cur[i]) * m + carry;
@@ -52,7 +50,7 @@ constexpr Pow5Table make_pow5_table() {
     return t;
 }
 
-inline constexpr Pow5Table kPow5Table = make_pow5_table();
+inline constexpr LongPow5Table kLongPow5 = make_long_pow5();
 
 template <int N>
 struct Big {
@@ -82,7 +80,6 @@ struct Big {
         while (n > 0 && w[n - 1] == 0) --n;
     }
     int bitlen() const { return n == 0 ? 0 : 32 * n - __builtin_clz(w[n - 1]); }
-    bool bit(int i) const { return i >= 0 && (i >> 5) < n && ((w[i >> 5] >> (i & 31)) & 1u); }
     // Any bit below position i set?
     bool any_below(int i) const {
         if (i <= 0) return false;
@@ -158,17 +155,13 @@ struct Big {
         trim();
     }
     void mul_pow5(int k) {
-        while (k >= kPow5Step) {
-            const int j = k / kPow5Step < kPow5Steps ? k / kPow5Step : kPow5Steps;
-            mul_limbs(kPow5Table.limbs + kPow5Table.offset[j], kPow5Table.size[j]);
-            k -= j * kPow5Step;
+        while (k >= kLongPow5Step) {
+            const int j = k / kLongPow5Step < kLongPow5Steps ? k / kLongPow5Step : kLongPow5Steps;
+            mul_limbs(kLongPow5.limbs + kLongPow5.offset[j], kLongPow5.size[j]);
+            k -= j * kLongPow5Step;
         }
-        for (; k >= 13; k -= 13) mul_small(kPow5[13]);
-        if (k) mul_small(kPow5[k]);
-    }
-    void mul_pow10(int k) {
-        mul_pow5(k);
-        shl(k);
+        for (; k >= 13; k -= 13) mul_small(pow5_limb(13));
+        if (k) mul_small(pow5_limb(k));
     }
     void shl(int bits) {
         if (n == 0 || bits == 0) return;

@@ -64,6 +64,13 @@
 
 /* Longest text of ___numtext_ldtoa, terminator excluded. */
 #define NUMTEXT_LDTOA_MAX 31
+/* Largest width or precision of ___numtext_ldtoa_f. */
+#define NUMTEXT_FIELD_MAX 1000000
+/* Longest "%.0Lf" text of a finite value, terminator excluded: the 4933
+ * digits of the largest value, and a sign. */
+#define NUMTEXT_FIXED_MAX 4934
+/* Version word of this library (___numtext_verinfo). */
+#define NUMTEXT_VERSION_WORD 0x00010000
 
 /* Kinds of value in a NumtextDecimal. */
 #define NUMTEXT_KIND_FINITE 0      /* zeros, denormals, normals, pseudo-denormals */
@@ -72,8 +79,12 @@
 #define NUMTEXT_KIND_SNAN 3
 #define NUMTEXT_KIND_UNSUPPORTED 4 /* pseudo-NaNs, pseudo-infinities, unnormals, pseudo-zeros */
 
-/* Most digits of a NumtextDecimal (digits[] holds them and a zero byte). */
+/* Most digits of a NumtextDecimal (digits[] holds them and a zero byte),
+ * and the range of its exponent for finite values: from the smallest
+ * denormal, 4E-4951, to the largest value, 1.189731495357231765E+4932. */
 #define NUMTEXT_DECIMAL_DIGITS 21
+#define NUMTEXT_DECIMAL_EXPONENT_MIN (-4951)
+#define NUMTEXT_DECIMAL_EXPONENT_MAX 4932
 
 /*
  * The shortest decimal digits that read back to the same value, as
@@ -145,8 +156,9 @@ NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, NumtextDeci
  * "eEfFgGaA", with literal text and "%%" around it.  n supplies the width or
  * the precision written as "*" (a format may hold one "*"), and is ignored
  * otherwise; a negative width means "-" and its magnitude, a negative
- * precision means none.  Width and precision are at most 1000000.  Digits are
- * correctly rounded, ties to even; %a writes "0x1.<hex>p<exp>" (normalised).
+ * precision means none.  Width and precision are at most NUMTEXT_FIELD_MAX.
+ * Digits are correctly rounded, ties to even; %a writes "0x1.<hex>p<exp>"
+ * (normalised: a rounding that carries moves the exponent).
  * Infinities give "inf"/"INF", NaNs and unsupported forms "nan"/"NAN", with
  * the sign.
  * Every other format (no conversion or a second one, another conversion such
@@ -180,7 +192,8 @@ NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value, const cha
  */
 NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_strtold(const char *text, char **end, void *dst);
 
-/* Version word: major in the upper 16 bits, minor in the lower (0x00010000). */
+/* Version word: major in the upper 16 bits, minor in the lower
+ * (NUMTEXT_VERSION_WORD). */
 NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_verinfo(void);
 
 #ifdef __cplusplus

@@ -99,8 +99,8 @@ int numtext_load() {
 
 int32_t numtext_probe_version() {
     void *m = module_open();
-    if (!m) return -1;
-    int32_t version = -1;
+    if (!m) return TENREAL_NUMTEXT_MISSING;
+    int32_t version = TENREAL_NUMTEXT_MISSING;
     if (module_symbol(m, kNames[0]) && module_symbol(m, kNames[1]) && module_symbol(m, kNames[2])) {
         if (void *v = module_symbol(m, kNames[3])) version = as_function<numtext_verinfo_fn>(v)();
     }
@@ -135,18 +135,18 @@ int32_t TENREAL_CALL tenreal_numtext_term(void) {
 }
 
 int32_t TENREAL_CALL tenreal_numtext_ldtoa(const Ext80 *value, char *buffer) {
-    if (!numtext_state.module && !numtext_load()) return -1;
+    if (!numtext_state.module && !numtext_load()) return TENREAL_NUMTEXT_MISSING;
     return numtext_state.ldtoa(value, buffer);
 }
 
 int32_t TENREAL_CALL tenreal_numtext_ldtoa_f(const Ext80 *value, const char *format, int32_t n, char *buffer,
                                              int32_t size) {
-    if (!numtext_state.module && !numtext_load()) return -1;
+    if (!numtext_state.module && !numtext_load()) return TENREAL_NUMTEXT_MISSING;
     return numtext_state.ldtoa_f(value, format, n, buffer, size);
 }
 
 int32_t TENREAL_CALL tenreal_numtext_strtold(const char *text, char **end, Ext80 *dst) {
-    if (!numtext_state.module && !numtext_load()) return -1;
+    if (!numtext_state.module && !numtext_load()) return TENREAL_NUMTEXT_MISSING;
     return numtext_state.strtold(text, end, dst);
 }
 

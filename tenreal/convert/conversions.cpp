@@ -98,8 +98,8 @@ public:
     // the store of an integer in range raise nothing, so the flags stay
     // clear to the end.  Clearing here rather than after the comparisons
     // gives the same final state, and avoids a clear that follows a status
-    // store made while a fresh flag was set, which costs about 60 ns (an
-    // Intel Xeon, measured) against 10 ns.
+    // store made while a fresh flag was set, which some units make several
+    // times slower (bench/reference_bench, BM_saturating_bare_frame).
     void truncate(const Ext80 *x, Ext80 *t) {
         tenreal_eint(x, t);
         tenreal_clear87();

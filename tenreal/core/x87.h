@@ -93,9 +93,9 @@ inline int examine_code(const Ext80 *x) {
 
 // The word a window loads for cw: cw without the infinity-control bit, which
 // has no effect on the arithmetic, the results or the flags, but whose
-// loading some units make slow (about 120 ns a load against a few ns for
-// the same word with the bit clear was measured on one machine; on an Intel
-// Xeon here both cost the same).  The published TENREAL_CW_* words keep it.
+// loading some units make many times slower than that of the same word with
+// the bit clear, where others take both alike (bench/reference_bench,
+// BM_round_bare_window).  The published TENREAL_CW_* words keep it.
 constexpr uint16_t window_word(uint16_t cw) { return static_cast<uint16_t>(cw & ~TENREAL_CW_IC); }
 
 // The control-word window: load a word of our own with every exception

@@ -175,8 +175,7 @@ void md5(const void *data, std::size_t length, uint8_t out[16]) {
 }
 
 // The CRC is taken eight bytes at a time inside the MD5 blocks, which have
-// room for it (measured on an Intel Xeon: 108 bytes in 221 ns against 242
-// one after the other).  The blocks, padding included, give eight steps for
+// room for it (faster than the two one after the other).  The blocks, padding included, give eight steps for
 // every 64 bytes and one more block, so the CRC has always reached the end
 // by the last of them; the update after it then takes no byte.
 void image_check(const void *data, std::size_t length, uint8_t out[kImageCheckBytes]) {

@@ -196,9 +196,8 @@ Two two_prod(o::ld a, o::ld b) {
     return {p, e};
 }
 
-// Recurrences longer than this run on single values (about 8 instead of 55
-// ns per order, measured on an Intel Xeon), with the plain recurrence's
-// accuracy.
+// Recurrences longer than this run on single values (several times faster
+// per order: bench/toolkit_bench), with the plain recurrence's accuracy.
 constexpr int64_t kPairSteps = 65536;
 
 // (2k / x) v - w: 2k / x as a pair from the exact residual of its quotient;

@@ -115,21 +115,6 @@ void deliver_class(bool negative, int32_t e, uint64_t nh, bool nb, bool point, E
     }
 }
 
-bool finish(bool negative, const Wide &v, uint64_t err, Ext80 *dst) {
-    // v.m = n 2^63 + f: n the 65-bit grid index, f the position in its cell.
-    const uint64_t f = v.m.lo & kLow63;
-    bool point;
-    if (err == 0) {
-        point = f == 0;
-    } else {
-        // [v - err, v + err] must lie strictly inside the cell
-        if (err >= (1ull << 62) || f <= err || f + err >= (1ull << 63)) return false;
-        point = false;
-    }
-    deliver_class(negative, v.exp, v.m.hi, (v.m.lo >> 63) != 0, point, dst);
-    return true;
-}
-
 Ext80 *deliver_bits(Ext80 *dst, uint16_t se, uint64_t sig) {
     std::memcpy(dst->b, &sig, 8);
     std::memcpy(dst->b + 8, &se, 2);

@@ -65,6 +65,7 @@
 
 #include "tenreal.h"
 #include "wide.h"
+#include "x87.h"
 
 namespace tcr {
 
@@ -85,7 +86,7 @@ struct Wide {
 // 64-bit value is stored as the unit rounds it under the caller's precision
 // (PE if it does not fit), an exact denormal raises UE only if UE is unmasked,
 // and so on, as one instruction producing z would.
-bool finish(bool negative, const Wide &v, uint64_t err, Ext80 *dst);
+inline bool finish(bool negative, const Wide &v, uint64_t err, Ext80 *dst);
 
 // The cell variant, for callers that decided the class themselves (a
 // multi-word evaluation, for instance): delivers the class of the 65-bit
@@ -141,5 +142,33 @@ Ext80 *deliver_overflow(bool negative, Ext80 *dst);
 // the smallest denormal, by the rounding direction), by a product of two
 // small normal values.
 Ext80 *deliver_underflow(bool negative, Ext80 *dst);
+
+// ---- finish(), inline: the common range here, the rest in finish.cpp ----
+
+inline bool finish(bool negative, const Wide &v, uint64_t err, Ext80 *dst) {
+    // v.m = n 2^63 + f: n the 65-bit grid index, f the position in its cell;
+    // [v - err, v + err] must lie strictly inside the cell
+    const uint64_t f = v.m.lo & 0x7FFFFFFFFFFFFFFFull;
+    bool point = false;
+    if (err == 0)
+        point = f == 0;
+    else if (err >= (1ull << 62) || f <= err || f + err >= (1ull << 63))
+        return false;
+    const int32_t e = v.exp;
+    const bool n_bit0 = (v.m.lo >> 63) != 0;
+    if (e >= -16317 && e <= 16383) {
+        // FADD of hi = n_hi 2^(e-63) and lo = k 2^(e-65), k = 2 n_bit0 + (cell)
+        const unsigned k = 2u * unsigned(n_bit0) + (point ? 0u : 1u);
+        const uint16_t sign = negative ? 0x8000 : 0;
+        const Ext80 hi = ext_bits(uint16_t(sign | uint32_t(e + 16383)), v.m.hi);
+        const Ext80 lo = k == 0 ? ext_bits(sign, 0)
+                                : ext_bits(uint16_t(sign | uint32_t(e - 65 + 16383 + (k >= 2 ? 1 : 0))),
+                                           k == 3 ? 0xC000000000000000ull : 0x8000000000000000ull);
+        x87_add(&hi, &lo, dst);
+        return true;
+    }
+    deliver_class(negative, e, v.m.hi, n_bit0, point, dst);
+    return true;
+}
 
 }  // namespace tcr

@@ -2,6 +2,7 @@
 // The bridge with the real companion, found beside the library by its run
 // path: texts go through unchanged in both directions.
 #include <cstring>
+#include <string>
 
 #include "fpu_test.h"
 
@@ -25,6 +26,26 @@ TEST_F(Bridge, ReadsAndWritesThroughTheCompanion) {
     EXPECT_STREQ(f, "[   3.142e+00]");
     EXPECT_EQ(tenreal_numtext_term(), 1);
     EXPECT_EQ(tenreal_numtext_term(), 0);
+}
+
+TEST_F(Bridge, LongestTextsFitTheNamedSizes) {
+    // The largest value in full: 4933 digits and a sign.
+    std::string big(TENREAL_NUMTEXT_FIXED_MAX + 1, '#');
+    const Ext80 neg_max = tt::ext(0xFFFE, 0xFFFFFFFFFFFFFFFFull);
+    ASSERT_EQ(tenreal_numtext_ldtoa_f(&neg_max, "%.0Lf", 0, big.data(), static_cast<int32_t>(big.size())),
+              TENREAL_NUMTEXT_OK);
+    EXPECT_EQ(std::strlen(big.c_str()), static_cast<size_t>(TENREAL_NUMTEXT_FIXED_MAX));
+    EXPECT_EQ(big.compare(0, 6, "-11897"), 0);
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(&neg_max, "%.0Lf", 0, big.data(), TENREAL_NUMTEXT_FIXED_MAX),
+              TENREAL_NUMTEXT_TRUNCATED);
+    char f[16];
+    EXPECT_EQ(tenreal_numtext_ldtoa_f(&tnr_const_pi, "%.*Lf", TENREAL_NUMTEXT_FIELD_MAX + 1, f, sizeof f),
+              TENREAL_NUMTEXT_BAD_FORMAT);
+    // One of the longest shortest texts: a sign, 20 digits, a four-digit exponent.
+    char text[TENREAL_NUMTEXT_LDTOA_SIZE];
+    const Ext80 min_normal = tt::ext(0x8001, 0x8000000000000000ull);
+    ASSERT_EQ(tenreal_numtext_ldtoa(&min_normal, text), TENREAL_NUMTEXT_OK);
+    EXPECT_STREQ(text, "-3.3621031431120935063E-4932");
 }
 
 TEST_F(Bridge, FormattedTextRefusesBadArgumentsWithoutWriting) {

@@ -226,6 +226,21 @@ TEST_F(Screen, DefaultNanIsStoredByMemoryMovesOnly) {
     EXPECT_EQ(std::memcmp(raw, expected, sizeof raw), 0);
     EXPECT_EQ(tt::fpu_status(), sw);
     tt::fpu_init();
+    // the public header names these bits
+    EXPECT_EQ(tt::se_of(*dst), TENREAL_DEFAULT_NAN_SIGN_EXPONENT);
+    EXPECT_EQ(tt::sig_of(*dst), TENREAL_DEFAULT_NAN_SIGNIFICAND);
+}
+
+TEST_F(Screen, MaskedInvalidDeliversTheIndefiniteTheHeaderNames) {
+    tt::fpu_load_control(TENREAL_CW_MASKED);
+    Ext80 r;
+    const Ext80 minus_one = ext(0xBFFF, 0x8000000000000000ull);
+    tenreal_sqrt(&minus_one, &r);
+    EXPECT_EQ(tt::se_of(r), TENREAL_INDEFINITE_SIGN_EXPONENT);
+    EXPECT_EQ(tt::sig_of(r), TENREAL_DEFAULT_NAN_SIGNIFICAND);
+    EXPECT_EQ(tt::se_of(r) & TENREAL_EXPONENT_MASK, TENREAL_EXPONENT_MASK);
+    EXPECT_EQ(tt::se_of(r) & TENREAL_SIGN_BIT, TENREAL_SIGN_BIT);
+    tt::fpu_init();
 }
 
 TEST_F(Screen, ControlWindowDeliversTheCallersExceptionAfterItCloses) {

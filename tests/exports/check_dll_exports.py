@@ -3,7 +3,9 @@
 """check_dll_exports.py DLL HEADER [MARKER]
 
 Reads the export directory of the 32-bit Windows library DLL from its PE
-headers and checks it against the public header: every declared function is
+headers and checks it against the public header (tenreal.h, tenreal_cr.h;
+MARKER, the header's export macro, defaults to the one gen-def.py knows for
+that header): every declared function is
 exported as _name@N with N its argument bytes, every declared constant as
 data under its plain name, and nothing else.  Functions must point into code,
 constants into data that is not executable; no export may be a forwarder.
@@ -97,9 +99,9 @@ class Pe:
 
 def main():
     dll, header = map(pathlib.Path, sys.argv[1:3])
-    # the header's export marker (TENREAL_API unless given)
-    api = sys.argv[3] if len(sys.argv) > 3 else "TENREAL_API"
-    functions, constants = load_generator().exported(header.read_text(), api)
+    generator = load_generator()
+    marker = sys.argv[3] if len(sys.argv) > 3 else generator.api_of(header)
+    functions, constants = generator.exported(header.read_text(), marker)
     want_code = {f"_{name}@{n}" for name, n in functions}
     want_data = set(constants)
 

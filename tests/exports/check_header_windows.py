@@ -3,12 +3,13 @@
 """check_header_windows.py ROOT WORKDIR CLANG [MINGW_GCC]
 
 Compiles one caller that refers to every function and constant of
-tenreal.h, numtext.h and gpane.h, with clang in MSVC mode
+tenreal.h, tenreal_cr.h, numtext.h and gpane.h, with clang in MSVC mode
 (--target=i686-pc-windows-msvc, as C and as C++) and, when given, with MinGW
 GCC.  Both must
 accept the headers without a warning, and each must import exactly the
-names the DLLs export: tenreal's and gpane's as their definition files list
-them (_name@N, constants by plain name), numtext's under their plain names.
+names the DLLs export: tenreal's, tenreal_cr's and gpane's as their
+definition files list them (_name@N, constants by plain name), numtext's
+under their plain names.
 """
 
 import pathlib
@@ -34,22 +35,23 @@ def main():
     work.mkdir(parents=True, exist_ok=True)
     tenreal_f, tenreal_d = def_exports(root / "tenreal" / "tenreal.def")
     gpane_f, _ = def_exports(root / "companions" / "gpane" / "gpane.def")
+    cr_f, _ = def_exports(root / "tenreal_cr" / "tenreal_cr.def")
     numtext_f = re.findall(r"^NUMTEXT_API [^(]*\b(\w+)\(", (root / "companions" / "numtext" / "numtext.h").read_text(), re.M)
 
     def plain(decorated):  # _name@N -> name
         return decorated[1:].split("@")[0]
 
-    refs = [plain(f) for f in tenreal_f + gpane_f] + numtext_f + tenreal_d
+    refs = [plain(f) for f in tenreal_f + gpane_f + cr_f] + numtext_f + tenreal_d
     caller = work / "caller.c"
     caller.write_text(
-        '#include "tenreal.h"\n#include "numtext.h"\n#include "gpane.h"\n'
+        '#include "tenreal.h"\n#include "tenreal_cr.h"\n#include "numtext.h"\n#include "gpane.h"\n'
         "void use(const void **out) {\n" + "".join(f"    *out++ = (const void *)&{r};\n" for r in refs) + "}\n")
     # An import names the symbol __imp_ + the caller's decoration; for the
     # DLL's export to be found, that decoration must be the export's name
     # (cdecl and data: the plain name with a leading underscore).
-    want = sorted(["__imp_" + f for f in tenreal_f + gpane_f] +
+    want = sorted(["__imp_" + f for f in tenreal_f + gpane_f + cr_f] +
                   ["__imp__" + n for n in numtext_f + tenreal_d])
-    includes = [f"-I{root / d}" for d in ("tenreal", "companions/numtext", "companions/gpane")]
+    includes = [f"-I{root / d}" for d in ("tenreal", "tenreal_cr", "companions/numtext", "companions/gpane")]
     # MSVC itself knows no GNU attributes: clang in MSVC mode is made to
     # ignore them, as MSVC would reject them.
     msvc = [clang, "--target=i686-pc-windows-msvc", "-ffreestanding", "-D__attribute__(x)="]

@@ -101,6 +101,7 @@ TEST_F(Control, StoredControlWordsAreWhatTheUnitReports) {
         EXPECT_EQ(tt::fpu_control(), tt::reported_cw(w));
         EXPECT_EQ(tenreal_storecw(), tt::reported_cw(w));
         EXPECT_EQ(tenreal_storecw2(), tt::reported_cw(w));
+        EXPECT_EQ(tenreal_storecw(), (w & TENREAL_CW_FIELDS) | TENREAL_CW_READS_AS_ONE);  // as the header says
         tenreal_reset();
         tenreal_loadcw2(0xFFFF0000u | w);
         EXPECT_EQ(tt::fpu_control(), tt::reported_cw(w));

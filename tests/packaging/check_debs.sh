@@ -36,6 +36,8 @@ expect_hello "$work/out/hello"
 cc -std=c99 -Wall -Werror "$src/tests/exports/consumer/text.c" -o "$work/out/text" $(pkg-config --cflags --libs tenreal)
 [ "$(env -u LD_LIBRARY_PATH LD_LIBRARY_PATH="$libdir" "$work/out/text")" = "0.1" ] \
   || { echo "text bridge from the packages failed"; exit 1; }
+cc -std=c99 -Wall -Werror "$src/tests/exports/cr_user.c" -o "$work/out/cr_user" $(pkg-config --cflags --libs tenreal_cr)
+[ "$("$work/out/cr_user" | tail -n 1)" = "flags PE only" ] || { echo "tenreal_cr from the packages failed"; exit 1; }
 cxx_examples=("$src"/examples/*.cpp)
 for example in "${cxx_examples[@]}"; do
   c++ -std=c++20 -Wall -Werror "$example" -o "$work/out/$(basename "$example" .cpp)" \
@@ -50,6 +52,8 @@ mkdir -p "$work/user"
   echo "find_package(tenreal $version REQUIRED)"
   echo "add_executable(hello $src/examples/hello.c)"
   echo "target_link_libraries(hello PRIVATE tenreal::tenreal)"
+  echo "add_executable(cr_user $src/tests/exports/cr_user.c)"
+  echo "target_link_libraries(cr_user PRIVATE tenreal::cr)"
   for example in "${cxx_examples[@]}"; do
     name=$(basename "$example" .cpp)
     echo "add_executable($name $example)"
@@ -62,11 +66,16 @@ cmake -S "$work/user" -B "$work/user/build" -DCMAKE_PREFIX_PATH="$root/usr" -DCM
 grep -q "$root/usr/lib/cmake/tenreal" "$work/user/build/CMakeCache.txt" || { echo "find_package did not use the packages"; exit 1; }
 cmake --build "$work/user/build" >/dev/null
 expect_hello "$work/user/build/hello"
+"$work/user/build/cr_user" >/dev/null
 for example in "${cxx_examples[@]}"; do "$work/user/build/$(basename "$example" .cpp)" >/dev/null; done
 
 if [[ " ${want[*]} " == *" tenreal-doc "* ]]; then
   page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 tenreal_sin 2>/dev/null || true)
   grep -q 'tenreal_sin (const Ext80 \*x, Ext80 \*dst)' <<<"$page" || { echo "man 3 tenreal_sin: no page"; exit 1; }
+  page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 tenreal_cr_exp 2>/dev/null || true)
+  grep -q 'tenreal_cr_exp (const Ext80 \*x, Ext80 \*dst)' <<<"$page" || { echo "man 3 tenreal_cr_exp: no page"; exit 1; }
+  page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 tenreal_cr 2>/dev/null || true)
+  grep -q 'correctly rounded' <<<"$page" || { echo "man 3 tenreal_cr: no page"; exit 1; }
 fi
 if [[ " ${want[*]} " == *" python3-tenreal "* ]]; then
   if find "$root" -name __pycache__ | grep -q .; then echo "python: __pycache__ shipped"; exit 1; fi

@@ -43,6 +43,9 @@ def _lists():
 
 
 LISTS = _lists()
+# sincos, outside the lists, where the header declares it
+EXTRA = ["sincos"] if cr is not None and re.search(r"\btenreal_cr_sincos\s*\(", open(
+    os.environ["TENREAL_CR_HEADER"], encoding="utf-8").read()) else []
 _lib = None
 
 
@@ -64,7 +67,7 @@ def oracle(name, *args):
 
 @needs_cr
 def test_every_listed_function_is_a_ufunc():
-    assert set(cr.__all__) == set(LISTS["UNARY"]) | set(LISTS["BINARY"]) | {"sincos"}
+    assert set(cr.__all__) == set(LISTS["UNARY"]) | set(LISTS["BINARY"]) | set(EXTRA)
     for name in cr.__all__:
         assert isinstance(getattr(cr, name), np.ufunc)
         assert f"tenreal_cr_{name}" in getattr(cr, name).__doc__
@@ -74,7 +77,7 @@ MODES = [("nearest", 64), ("up", 64), ("down", 53), ("zero", 24)]
 
 
 @needs_cr
-@pytest.mark.parametrize("name", LISTS["UNARY"] + ["sincos"] + LISTS["BINARY"])
+@pytest.mark.parametrize("name", LISTS["UNARY"] + EXTRA + LISTS["BINARY"])
 @pytest.mark.parametrize("mode,precision", MODES)
 def test_bits_and_flags_as_the_c_call(name, mode, precision):
     rng = np.random.default_rng(zlib.crc32(name.encode()) + precision)

@@ -3,13 +3,14 @@
 // and the checked formatter.  Every buffer is allocated at its exact size, so
 // the address sanitizer sees any read or write beyond it.  Also checks that
 // the shortest text of every value reads back to the same bits, and that the
-// reader's fast path agrees with its exact arithmetic.
+// reader's exact path alone, on the scanner's record of a decimal number,
+// agrees with the reader.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "fastread.h"
 #include "numtext.h"
+#include "reader.h"
 
 namespace {
 
@@ -24,6 +25,25 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (lower(c) >= 'a' && lower(c) <= 'f'); }
+
+// The start of the text's decimal number past white space and sign, or null
+// for the other forms (infinity, NaN, hexadecimal).
+const char *decimal_start(const char *p, bool *neg) {
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    *neg = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char *words[] = {"inf", "nan", "snan"};
+    for (const char *w : words) {
+        size_t i = 0;
+        while (w[i] && lower(p[i]) == w[i]) ++i;
+        if (!w[i]) return nullptr;
+    }
+    if (p[0] == '0' && lower(p[1]) == 'x' && (is_hex(p[2]) || (p[2] == '.' && is_hex(p[3])))) return nullptr;
+    return p;
+}
+
 void fuzz_strtold(const uint8_t *data, size_t size) {
     char *text = copy_text(data, size);
     const size_t len = std::strlen(text);
@@ -32,12 +52,20 @@ void fuzz_strtold(const uint8_t *data, size_t size) {
     char *end = nullptr;
     const int32_t rc = ___numtext_strtold(text, &end, dst);
     check(rc >= NUMTEXT_OK && rc <= NUMTEXT_UNDERFLOW);
-    // The exact arithmetic alone gives the same bits, result and end.
-    unsigned char exact[10];
-    std::memset(exact, 0xA5, 10);
-    char *exact_end = nullptr;
-    check(numtext::read_number(text, &exact_end, exact, false) == rc);
-    check(exact_end == end && std::memcmp(exact, dst, 10) == 0);
+    // The exact path alone gives the same bits, result and end.
+    bool neg;
+    if (const char *at = decimal_start(text, &neg)) {
+        unsigned char exact[10];
+        std::memset(exact, 0xA5, 10);
+        numtext::DecimalText record;
+        const char *exact_end = numtext::scan_decimal(at, &record);
+        if (!exact_end) {
+            check(rc == NUMTEXT_NO_NUMBER);
+        } else {
+            check(numtext::read_exact(record, neg, exact) == rc);
+            check(exact_end == end && std::memcmp(exact, dst, 10) == 0);
+        }
+    }
     check(end >= text && end <= text + len);
     if (rc == NUMTEXT_NO_NUMBER) {
         check(end == text);

@@ -10,9 +10,9 @@ work=${2:-$here/../../../build/fuzz}
 mkdir -p "$work/corpus"
 clang=$(command -v clang++ || command -v clang++-14)
 "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$here/.." -DNUMTEXT_BUILDING "$here/numtext_fuzz.cpp" \
-  "$here/../strtold.cpp" "$here/../fastread.cpp" "$here/../format.cpp" "$here/../digits.cpp" \
-  "$here/../shortest.cpp" -o "$work/numtext_fuzz"
+  -I"$here/.." -DNUMTEXT_BUILDING "$here/numtext_fuzz.cpp" "$here/../numtext.cpp" \
+  "$here/../read.cpp" "$here/../read_fast.cpp" "$here/../read_exact.cpp" \
+  "$here/../write.cpp" "$here/../write_fast.cpp" "$here/../write_exact.cpp" -o "$work/numtext_fuzz"
 # Seeds: a few numbers and formats.
 printf '\x001.5e-4950' >"$work/corpus/seed1"
 printf '\x00  -0x1.fffffffffffffffep+16383' >"$work/corpus/seed2"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "digits.h"
+#include "exact_text.h"
 #include "fpu_test.h"
 #include "numtext.h"
-#include "pow5_table.h"
-#include "shortest.h"
+#include "pow5.h"
+#include "writer.h"
 
 namespace {
 
@@ -95,13 +95,13 @@ void check_shortest(uint16_t se, uint64_t sig, Tally *t) {
 }
 
 // Correctly rounded digits at every count the fast path takes.
-void check_fixed(uint16_t se, uint64_t sig, int count, Tally *t) {
+void check_rounded(uint16_t se, uint64_t sig, int count, Tally *t) {
     Finite v;
     if (!finite(se, sig, &v)) return;
-    static char a[kMaxFixedDigits], b[kMaxFixedDigits];
+    static char a[kMaxRoundedDigits], b[kMaxRoundedDigits];
     int na, ka, nb, kb;
-    fixed_digits_exact(v.f, v.e, true, count, a, &na, &ka);
-    if (fixed_digits_fast(v.f, v.e, count, b, &nb, &kb)) {
+    rounded_digits_exact(v.f, v.e, true, count, a, &na, &ka);
+    if (rounded_digits_fast(v.f, v.e, count, b, &nb, &kb)) {
         ASSERT_EQ(digits_text(b, nb, kb), digits_text(a, na, ka)) << std::hex << se << " " << sig << std::dec << " at "
                                                                   << count;
     } else {
@@ -210,7 +210,7 @@ TEST_F(NumtextDigits, RoundedFastPathMatchesTheExactOne) {
     const auto encodings = chosen_encodings();
     for (size_t i = 0; i < encodings.size(); i += 3) {
         const int digits = 1 + static_cast<int>(rng() % kMaxFastDigits);
-        check_fixed(encodings[i].first, encodings[i].second, digits, &chosen);
+        check_rounded(encodings[i].first, encodings[i].second, digits, &chosen);
         if (HasFatalFailure()) return;
     }
     for (Random c : kRandomClasses) {
@@ -218,7 +218,7 @@ TEST_F(NumtextDigits, RoundedFastPathMatchesTheExactOne) {
             uint16_t se;
             uint64_t sig;
             random_encoding(rng, c, &se, &sig);
-            check_fixed(se, sig, 1 + static_cast<int>(i % kMaxFastDigits), &random);
+            check_rounded(se, sig, 1 + static_cast<int>(i % kMaxFastDigits), &random);
             if (HasFatalFailure()) return;
         }
     }
@@ -228,44 +228,55 @@ TEST_F(NumtextDigits, RoundedFastPathMatchesTheExactOne) {
 }
 
 #if NUMTEXT_TEST_REFERENCES
-// Every table entry M 2^b is 5^j rounded up to 128 bits: (M - 1) 2^b < 5^j
-// <= M 2^b with 2^127 <= M < 2^128, by GMP.
-TEST_F(NumtextDigits, PowerTableHoldsFiveToTheJRoundedUp) {
-    mpz_t m, m1, lhs, rhs, p;
-    mpz_inits(m, m1, lhs, rhs, p, nullptr);
-    for (int a = 0; a < kPow5x128Count; ++a) {
-        const Pow5x128 &t = kPow5x128Table[a];
-        const long j = kPow5x128First + kPow5x128Step * a;
-        mpz_set_ui(m, static_cast<unsigned long>(t.hi));
+// The powers of five the writer scales by, 5^q for every q the table spans:
+// rounded up, 5^q <= M 2^b < 5^q + 3 2^b with 2^127 <= M < 2^128, and
+// exact for 0 <= q <= 55; and every table entry is 5^q cut down to 128
+// bits, M 2^b <= 5^q < (M + 1) 2^b.  By GMP.
+TEST_F(NumtextDigits, PowersOfFiveAreAboveTheirValueByLessThanThreeUnits) {
+    mpz_t m, p, lhs, rhs;
+    mpz_inits(m, p, lhs, rhs, nullptr);
+    // compare 5^q with (M + add) 2^b, both scaled to integers: the sign of
+    // 5^q - (M + add) 2^b
+    auto compare = [&](const Pow5 &g, long add, long q) {
+        mpz_set_ui(m, static_cast<unsigned long>(g.hi));
         mpz_mul_2exp(m, m, 64);
-        mpz_add_ui(m, m, static_cast<unsigned long>(t.lo));
-        ASSERT_EQ(mpz_sizeinbase(m, 2), 128u) << j;
-        mpz_sub_ui(m1, m, 1);
-        // Both sides scaled to integers: 5^j 2^-b against M and M - 1, or
-        // 2^-b against M 5^-j when j < 0.
-        mpz_ui_pow_ui(p, 5, static_cast<unsigned long>(j < 0 ? -j : j));
-        if (j >= 0) {
+        mpz_add_ui(m, m, static_cast<unsigned long>(g.lo));
+        if (add >= 0)
+            mpz_add_ui(m, m, static_cast<unsigned long>(add));
+        else
+            mpz_sub_ui(m, m, static_cast<unsigned long>(-add));
+        mpz_ui_pow_ui(p, 5, static_cast<unsigned long>(q < 0 ? -q : q));
+        // q >= 0: 5^q 2^-b against M; q < 0: 2^-b against M 5^-q
+        if (q >= 0)
             mpz_set(lhs, p);
-            if (t.b >= 0) {
-                mpz_mul_2exp(m, m, static_cast<unsigned long>(t.b));
-                mpz_mul_2exp(m1, m1, static_cast<unsigned long>(t.b));
-            } else {
-                mpz_mul_2exp(lhs, lhs, static_cast<unsigned long>(-t.b));
-            }
-        } else {
-            ASSERT_LT(t.b, 0);
+        else
             mpz_set_ui(lhs, 1);
-            mpz_mul_2exp(lhs, lhs, static_cast<unsigned long>(-t.b));
-            mpz_mul(m, m, p);
-            mpz_mul(m1, m1, p);
-        }
-        EXPECT_LT(mpz_cmp(m1, lhs), 0) << j;
-        EXPECT_LE(mpz_cmp(lhs, m), 0) << j;
-        if (j >= 0 && j <= 55) {
-            EXPECT_EQ(mpz_cmp(lhs, m), 0) << j << " is exact";
+        mpz_set(rhs, m);
+        if (q < 0) mpz_mul(rhs, rhs, p);
+        if (g.b >= 0)
+            mpz_mul_2exp(rhs, rhs, static_cast<unsigned long>(g.b));
+        else
+            mpz_mul_2exp(lhs, lhs, static_cast<unsigned long>(-g.b));
+        return mpz_cmp(lhs, rhs);
+    };
+    const int last = kPow5TableFirst + kPow5TableStep * kPow5TableCount - 1;
+    for (int q = kPow5TableFirst; q <= last; ++q) {
+        const Pow5 g = pow5_above(q);
+        ASSERT_TRUE(g.hi >> 63) << q;
+        ASSERT_LE(compare(g, 0, q), 0) << q;   // 5^q <= M 2^b
+        ASSERT_GT(compare(g, -3, q), 0) << q;  // (M - 3) 2^b < 5^q
+        if (q >= 0 && q <= 55) {
+            ASSERT_EQ(compare(g, 0, q), 0) << q << " is exact";
         }
     }
-    mpz_clears(m, m1, lhs, rhs, p, nullptr);
+    for (int a = 0; a < kPow5TableCount; ++a) {
+        const int q = kPow5TableFirst + kPow5TableStep * a;
+        const Pow5 g{kPow5Table[a][0], kPow5Table[a][1], floor_log2_pow5(q) - 127};
+        ASSERT_TRUE(g.hi >> 63) << q;
+        ASSERT_GE(compare(g, 0, q), 0) << q;  // M 2^b <= 5^q
+        ASSERT_LT(compare(g, 1, q), 0) << q;  // 5^q < (M + 1) 2^b
+    }
+    mpz_clears(m, p, lhs, rhs, nullptr);
 }
 #endif
 

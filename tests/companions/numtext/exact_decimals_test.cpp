@@ -15,8 +15,7 @@
 #include "exact_decimal.h"
 #include "fpu_test.h"
 #include "numtext.h"
-#include "digits.h"
-#include "shortest.h"
+#include "writer.h"
 
 namespace {
 
@@ -143,9 +142,9 @@ TEST_F(NumtextExactDecimals, RoundedQuotientStageAnswersEveryValueOfItsRange) {
         for (int count = 0; count <= kMaxFastDigits + 1; ++count) {
             for (size_t i = 0; i < cs.size(); i += (count % 3) + 1) {
                 const uint64_t c = cs[i];
-                static char d[kMaxFixedDigits];
+                static char d[kMaxRoundedDigits];
                 int n = -1, kk = 0;
-                const bool answered = fixed_digits_quotient(c, q, count, d, &n, &kk);
+                const bool answered = rounded_digits_quotient(c, q, count, d, &n, &kk);
                 ASSERT_EQ(answered, in_range && count >= 1 && count <= kMaxFastDigits)
                     << "e2 " << e2 << " c " << c << " count " << count;
                 if (!answered) continue;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The reader's fast path against its exact arithmetic: the same bits, result
-// and end on texts of every kind, and the pieces the fast path rests on (the
-// powers of ten, the portable 64 x 64-bit product) against exact integers.
+// The reader's fast path against its exact one, both reading the one record
+// the scanner makes of a text: the same bits and result on texts of every
+// kind, and the pieces the fast path rests on (the powers of ten, the
+// portable 64 x 64-bit product) against exact integers.
 //
 // NUMTEXT_READER_TEXTS=<count> sets how many texts the comparison reads
 // (default 120000; every class gets its share).
@@ -19,9 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "fastread.h"
 #include "fpu_test.h"
-#include "pow10_table.h"
+#include "intmath.h"
+#include "numtext.h"
+#include "pow5.h"
+#include "reader.h"
 
 namespace {
 
@@ -294,11 +297,47 @@ struct Reading {
     unsigned char bits[10];
 };
 
-Reading read(const std::string &text, bool fast) {
+// The whole reader, as ___numtext_strtold runs it.
+Reading read(const std::string &text) {
     Reading r;
     std::memset(r.bits, 0xA5, sizeof r.bits);
     char *end = nullptr;
-    r.rc = numtext::read_number(text.c_str(), &end, r.bits, fast);
+    r.rc = numtext::read_text(text.c_str(), &end, r.bits);
+    r.used = end - text.c_str();
+    return r;
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (lower(c) >= 'a' && lower(c) <= 'f'); }
+
+// Where the decimal number of a text starts, past white space and sign, or
+// npos when the text is another form (infinity, NaN, hexadecimal).
+size_t decimal_start(const std::string &t, bool *neg) {
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
+    *neg = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::string rest;
+    for (size_t j = i; j < t.size() && j < i + 4; ++j) rest += lower(t[j]);
+    if (rest.rfind("inf", 0) == 0 || rest.rfind("nan", 0) == 0 || rest.rfind("snan", 0) == 0) return std::string::npos;
+    if (rest.size() >= 3 && rest[0] == '0' && rest[1] == 'x' &&
+        (is_hex(rest[2]) || (rest[2] == '.' && rest.size() >= 4 && is_hex(rest[3]))))
+        return std::string::npos;
+    return i;
+}
+
+// The exact path alone on the scanner's record of the decimal number at
+// position `at` (the result code NUMTEXT_NO_NUMBER when it has no digit).
+Reading read_exactly(const std::string &text, size_t at, bool neg, numtext::DecimalText *record) {
+    Reading r;
+    std::memset(r.bits, 0xA5, sizeof r.bits);
+    const char *end = numtext::scan_decimal(text.c_str() + at, record);
+    if (!end) {
+        r.rc = NUMTEXT_NO_NUMBER;
+        r.used = 0;
+        return r;
+    }
+    r.rc = numtext::read_exact(*record, neg, r.bits);
     r.used = end - text.c_str();
     return r;
 }
@@ -322,7 +361,7 @@ long texts_to_read() {
 
 using NumtextReader = FpuTest;
 
-TEST_F(NumtextReader, FastPathGivesTheExactReadersBitsResultAndEnd) {
+TEST_F(NumtextReader, FastPathGivesTheExactPathsBitsAndResult) {
     std::mt19937_64 rng(20261231);
     const long total = texts_to_read();
     long read_count[kKinds] = {}, fast_count[kKinds] = {};
@@ -334,28 +373,28 @@ TEST_F(NumtextReader, FastPathGivesTheExactReadersBitsResultAndEnd) {
         const Kind kind = kMix[rng() % (sizeof kMix / sizeof kMix[0])];
         static const char *const kPrefixes[] = {"", "", "", "-", "+", " ", "\t-", "\n+"};
         const std::string prefix = kPrefixes[rng() % 8];
-        const std::string unsigned_part = body(rng, kind);
-        const std::string text = prefix + unsigned_part;
-
-        const Reading fast = read(text, true), exact = read(text, false);
-        ASSERT_TRUE(fast.rc == exact.rc && fast.used == exact.used && !std::memcmp(fast.bits, exact.bits, 10))
-            << "[" << text.substr(0, 200) << "]\n fast:  " << shown(fast) << "\n exact: " << shown(exact);
+        const std::string text = prefix + body(rng, kind);
         ++read_count[kind];
+        bool neg;
+        const size_t at = decimal_start(text, &neg);
+        if (at == std::string::npos) continue;  // no decimal number: neither path reads it
 
-        // Whether the fast path answered (for the texts the reader hands to
-        // it); when it does not, it leaves the destination alone.
-        if (kind == kOther) continue;
+        // The reader as exported, and its exact path alone on the same record.
+        const Reading whole = read(text);
+        numtext::DecimalText record;
+        const Reading exact = read_exactly(text, at, neg, &record);
+        ASSERT_TRUE(whole.rc == exact.rc && whole.used == exact.used && !std::memcmp(whole.bits, exact.bits, 10))
+            << "[" << text.substr(0, 200) << "]\n reader: " << shown(whole) << "\n exact:  " << shown(exact);
+        if (exact.rc == NUMTEXT_NO_NUMBER) continue;
+
+        // Whether the fast path answered; when it does not, it leaves the
+        // destination alone.
         unsigned char probe[10];
         std::memset(probe, 0x5A, sizeof probe);
         int32_t rc = -1;
-        const bool neg = prefix.find('-') != std::string::npos;
-        const char *end = numtext::fast_decimal(unsigned_part.c_str(), neg, probe, &rc);
-        if (end) {
+        if (numtext::read_fast(record, neg, probe, &rc)) {
             ++fast_count[kind];
             ASSERT_EQ(rc, exact.rc) << text;
-            ASSERT_EQ(prefix.size() + static_cast<size_t>(end - unsigned_part.c_str()),
-                      static_cast<size_t>(exact.used))
-                << text;
             ASSERT_EQ(std::memcmp(probe, exact.bits, 10), 0) << text;
         } else {
             ASSERT_EQ(rc, -1) << text;
@@ -393,9 +432,11 @@ TEST_F(NumtextReader, HalfwayTextsAreLeftToTheExactReader) {
         const Digits d = trimmed(exact_binary(m, true, q - 1));
         if (d.s.size() > 38) continue;
         const std::string text = d.s + "e" + std::to_string(d.exp);
+        numtext::DecimalText record;
+        ASSERT_NE(numtext::scan_decimal(text.c_str(), &record), nullptr) << text;
         unsigned char probe[10];
         int32_t rc;
-        ASSERT_EQ(numtext::fast_decimal(text.c_str(), false, probe, &rc), nullptr) << text;
+        ASSERT_FALSE(numtext::read_fast(record, false, probe, &rc)) << text;
         ++checked;
     }
     EXPECT_GT(checked, 2000);
@@ -424,10 +465,11 @@ TEST_F(NumtextReader, PortableProductMatchesTheCompilers) {
 TEST_F(NumtextReader, PowersOfTenAreBelowTheirValueByLessThanThreeUnits) {
     mpz_t p, lo, hi, ten;
     mpz_inits(p, lo, hi, ten, nullptr);
-    const int last = numtext::kPow10First + numtext::kPow10Step * numtext::kPow10Count - 1;
-    for (int q = numtext::kPow10First; q <= last; ++q) {
-        int b;
-        const U128 P = numtext::pow10_128(q, &b);
+    // 10^q = 5^q 2^q for the reader's exponents, -4970 .. 4932
+    for (int q = -4970; q <= 4932; ++q) {
+        const numtext::Pow5 g = numtext::pow5_below(q);
+        const U128 P{g.hi, g.lo};
+        const int b = g.b + q;
         ASSERT_TRUE(P.hi >> 63) << q;
         mpz_set_ui(p, static_cast<unsigned long>(P.hi));
         mpz_mul_2exp(p, p, 64);

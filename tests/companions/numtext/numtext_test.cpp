@@ -20,6 +20,18 @@
 #include "fpu_test.h"
 #include "numtext.h"
 
+// The bridge passes numtext's results on unchanged: the names of tenreal.h
+// are numtext's, and its sizes numtext's limits.
+static_assert(TENREAL_NUMTEXT_OK == NUMTEXT_OK && TENREAL_NUMTEXT_NO_NUMBER == NUMTEXT_NO_NUMBER &&
+                  TENREAL_NUMTEXT_OVERFLOW == NUMTEXT_OVERFLOW && TENREAL_NUMTEXT_UNDERFLOW == NUMTEXT_UNDERFLOW &&
+                  TENREAL_NUMTEXT_BAD_FORMAT == NUMTEXT_BAD_FORMAT && TENREAL_NUMTEXT_TRUNCATED == NUMTEXT_TRUNCATED &&
+                  TENREAL_NUMTEXT_BAD_ARGUMENT == NUMTEXT_BAD_ARGUMENT,
+              "the bridge's result codes are numtext's");
+static_assert(TENREAL_NUMTEXT_MISSING < 0 && TENREAL_NUMTEXT_MISSING != NUMTEXT_OK, "missing is none of numtext's");
+static_assert(TENREAL_NUMTEXT_LDTOA_SIZE == NUMTEXT_LDTOA_MAX + 1 && TENREAL_NUMTEXT_FIELD_MAX == NUMTEXT_FIELD_MAX &&
+                  TENREAL_NUMTEXT_FIXED_MAX == NUMTEXT_FIXED_MAX,
+              "the bridge's sizes are numtext's");
+
 namespace {
 
 #if NUMTEXT_TEST_REFERENCES
@@ -357,7 +369,13 @@ TEST_F(Numtext, DigitsEntryPointGivesEveryKind) {
         EXPECT_EQ(d.sign_exponent, tt::se_of(c.v)) << c.v;
         for (uint8_t r : d.reserved) EXPECT_EQ(r, 0) << c.v;
     }
+    // the ends of the exponent's range, as the header names them
     NumtextDecimal d;
+    ASSERT_EQ(___numtext_ldtod(&kMax, &d), NUMTEXT_OK);
+    EXPECT_EQ(d.exponent, NUMTEXT_DECIMAL_EXPONENT_MAX);
+    const Ext80 smallest = tt::ext(0x8000, 1);
+    ASSERT_EQ(___numtext_ldtod(&smallest, &d), NUMTEXT_OK);
+    EXPECT_EQ(d.exponent, NUMTEXT_DECIMAL_EXPONENT_MIN);
     std::memset(&d, 0xA5, sizeof d);
     const Ext80 one = tt::one();
     EXPECT_EQ(___numtext_ldtod(nullptr, &d), NUMTEXT_BAD_ARGUMENT);
@@ -657,6 +675,7 @@ TEST_F(Numtext, NullArgumentsAreRefused) {
     EXPECT_EQ(___numtext_ldtoa_f(&v, "%Lf", 0, nullptr, 8), NUMTEXT_BAD_ARGUMENT);
     EXPECT_EQ(___numtext_ldtoa_f(&v, "%Lf", 0, buf, -1), NUMTEXT_BAD_ARGUMENT);
     EXPECT_EQ(___numtext_verinfo(), 0x00010000);
+    EXPECT_EQ(___numtext_verinfo(), NUMTEXT_VERSION_WORD);
 }
 
 // ---- formatted writing ----

@@ -87,6 +87,11 @@ Checker::~Checker() {
 }
 
 void Checker::one(const std::string &what, const Truth &t, const Pair &pair, uint16_t masks, CallRef call) {
+    if (!t.special && (!mpfr_number_p(t.z) || mpfr_zero_p(t.z))) {
+        ++mismatches_;
+        if (details_.size() < 12) details_.push_back(what + ": the truth is no finite non-zero value");
+        return;
+    }
     Expect e = t.special ? expect_special(t.value, t.flags, masks) : expect_rounded(t.z, pair, masks);
     if (t.denormal_operand) e = with_denormal_operand(e, masks);
     const uint16_t cw = control_word(pair, masks);
@@ -95,7 +100,13 @@ void Checker::one(const std::string &what, const Truth &t, const Pair &pair, uin
     tt::fpu_init();
     tt::fpu_load_control(cw);
     write_mxcsr(kMxcsrProbe);
-    const bool trapped = tt::guarded([&] { call(&dst); }, &trap);
+    // with every exception masked nothing can trap: no guarded region (whose
+    // set-up costs a system call)
+    bool trapped = false;
+    if (masks == kAllMasked)
+        call(&dst);
+    else
+        trapped = tt::guarded([&] { call(&dst); }, &trap);
     const uint32_t mxcsr = read_mxcsr();
     const uint16_t sw = trapped ? trap.status : tt::fpu_status();
     const uint16_t cw_after = tt::fpu_control();

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Decimal digit generation with exact long arithmetic, behind the fast paths
-// of shortest.cpp.
+// Decimal digits by exact long arithmetic, for every value: the path behind
+// the fast one of write_fast.cpp.
 //
 // The value becomes a ratio r / s of integers scaled by a power of ten, and
 // each digit is the integer quotient of 10 r by s.  The shortest form stops
 // as soon as the digits so far, or the next larger ones, lie strictly inside
 // the interval of texts that read back to the value (its ends belong to the
 // interval when the significand is even, since ties read back to even).
-#include "digits.h"
-
 #include "bignum.h"
-#include "shortest.h"
+#include "writer.h"
 
 namespace numtext {
 namespace {
@@ -186,7 +184,7 @@ void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, i
             if (unequal) mm.mul_small(1000000000u);
         }
         if (pending) {
-            const uint32_t p10 = static_cast<uint32_t>(kPow5[pending]) << pending;
+            const uint32_t p10 = pow5_limb(pending) << pending;
             mp.mul_small(p10);
             if (unequal) mm.mul_small(p10);
             pending = 0;
@@ -242,7 +240,7 @@ void shortest_digits_exact(uint64_t f, int e, bool unequal, char *out, int *n, i
     *k = kk;
 }
 
-void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+void rounded_digits_exact(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
     // r / s = f 2^e / 10^k, without the powers of two they share.
     int kk = decimal_exponent_estimate(e + bit_length64(f) - 1);
     const int r2 = e + (kk < 0 ? -kk : 0), s2 = kk > 0 ? kk : 0;
@@ -268,7 +266,7 @@ void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *ou
     r.shl(sh);
     s.shl(sh);
     int len = 0;
-    while (len < total && len < kMaxFixedDigits) {
+    while (len < total && len < kMaxRoundedDigits) {
         out[len++] = static_cast<char>('0' + digit_step(r, s));
         if (r.zero()) {
             *n = len;
@@ -285,29 +283,6 @@ void fixed_digits_exact(uint64_t f, int e, bool significant, int count, char *ou
     }
     *n = len;
     *k = kk;
-}
-
-// Adds one unit in the last place of d[0..n); all nines become "1" and k grows.
-void round_up(char *d, int *n, int *k) {
-    int i = *n - 1;
-    while (i >= 0 && d[i] == '9') --i;
-    if (i < 0) {
-        d[0] = '1';
-        *n = 1;
-        ++*k;
-        return;
-    }
-    ++d[i];
-    *n = i + 1;
-}
-
-void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
-    if (!shortest_digits_fast(f, e, unequal, out, n, k)) shortest_digits_exact(f, e, unequal, out, n, k);
-}
-
-void fixed_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
-    if (significant && count <= kMaxFastDigits && fixed_digits_fast(f, e, count, out, n, k)) return;
-    fixed_digits_exact(f, e, significant, count, out, n, k);
 }
 
 }  // namespace numtext

@@ -1,57 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The 10-byte value to text: the shortest round-trip form and the checked
-// printf-like form.  Formats are interpreted here, never handed to a printf
-// function, and every write goes through a sink bounded by the buffer size.
+// The writer: the digit dispatcher (the fast path, then the exact one) and
+// every layout of the digits it hands over: the shortest text, the digits
+// record, the formats %e %f %g %a, and the special values.  Formats are
+// interpreted here, never handed to a printf function, and every formatted
+// write goes through a sink bounded by the buffer size.
 #include <cstddef>
 #include <cstring>
 
-#include "bignum.h"
-#include "digits.h"
-#include "ext.h"
+#include "intmath.h"
 #include "numtext.h"
-#include "shortest.h"
+#include "value.h"
+#include "writer.h"
 
 namespace numtext {
-namespace {
 
-enum class Kind { Zero, Finite, Infinity, QuietNan, SignallingNan, Unsupported };
+// ---- the digit dispatcher ----
 
-struct Value {
-    Kind kind;
-    bool neg;
-    uint64_t f;    // significand (finite)
-    int e;         // value = f x 2^e
-    bool unequal;  // gap below is half the gap above
-    Bits raw;
-};
-
-Value decode(const void *p) {
-    Value v{};
-    v.raw = load_bits(p);
-    v.neg = (v.raw.se & 0x8000) != 0;
-    const int be = v.raw.se & 0x7FFF;
-    const uint64_t sig = v.raw.sig;
-    v.f = sig;
-    if (be == 0x7FFF) {
-        if (!(sig & kTop))
-            v.kind = Kind::Unsupported;  // pseudo-infinity, pseudo-NaN
-        else if ((sig << 1) == 0)
-            v.kind = Kind::Infinity;
-        else
-            v.kind = (sig & (1ull << 62)) ? Kind::QuietNan : Kind::SignallingNan;
-    } else if (be == 0) {
-        // Denormals and pseudo-denormals alike: f x 2^-16445.
-        v.kind = sig ? Kind::Finite : Kind::Zero;
-        v.e = kDenormExp;
-    } else if (!(sig & kTop)) {
-        v.kind = Kind::Unsupported;  // unnormal, pseudo-zero
-    } else {
-        v.kind = Kind::Finite;
-        v.e = be - kBias - 63;
-        v.unequal = sig == kTop && be > 1;
-    }
-    return v;
+void shortest_digits(uint64_t f, int e, bool unequal, char *out, int *n, int *k) {
+    if (!shortest_digits_fast(f, e, unequal, out, n, k)) shortest_digits_exact(f, e, unequal, out, n, k);
 }
+
+void rounded_digits(uint64_t f, int e, bool significant, int count, char *out, int *n, int *k) {
+    if (significant && count <= kMaxFastDigits && rounded_digits_fast(f, e, count, out, n, k)) return;
+    rounded_digits_exact(f, e, significant, count, out, n, k);
+}
+
+namespace {
 
 // ---- sinks ----
 
@@ -116,7 +90,8 @@ void put_exponent(S &out, int x, int min_digits) {
     put_unsigned(out, ax);
 }
 
-// Digit string value ~ 0.d1 d2 ... x 10^k; digits past n read as zeros.
+// The decimal record that every layout reads: the digits of the value as
+// value ~ 0.d1 d2 ... dn x 10^k; digits past n read as zeros, n == 0 is zero.
 struct Digits {
     const char *d;
     int n;
@@ -130,7 +105,68 @@ struct Digits {
     }
 };
 
-// ---- shortest form ----
+// ---- the shortest text ----
+
+// The shortest digits of a finite non-zero value, from the dispatcher; buf
+// holds them.
+Digits shortest_record(const Value &v, char (&buf)[24]) {
+    Digits r{buf, 0, 0};
+    shortest_digits(v.f, v.e, v.unequal, buf, &r.n, &r.k);
+    return r;
+}
+
+// The text of ___numtext_ldtoa for finite non-zero digits, in the style of
+// %LG: plain notation for decimal exponents X with -4 <= X < max(6, n),
+// "d.dddE+XX" otherwise.  At most 31 characters and a terminator in out;
+// returns the length.
+int layout_shortest(bool neg, const Digits &digits, char *out) {
+    const char *d = digits.d;
+    const int n = digits.n, k = digits.k;
+    char *p = out;
+    if (neg) *p++ = '-';
+    const int x = k - 1;
+    if (x >= -4 && x < (n > 6 ? n : 6)) {
+        if (k <= 0) {  // 0.000ddd
+            std::memcpy(p, "0.0000", static_cast<size_t>(2 - k));
+            p += 2 - k;
+            std::memcpy(p, d, static_cast<size_t>(n));
+            p += n;
+        } else if (n <= k) {  // ddd000
+            std::memcpy(p, d, static_cast<size_t>(n));
+            std::memset(p + n, '0', static_cast<size_t>(k - n));
+            p += k;
+        } else {  // ddd.ddd
+            std::memcpy(p, d, static_cast<size_t>(k));
+            p[k] = '.';
+            std::memcpy(p + k + 1, d + k, static_cast<size_t>(n - k));
+            p += n + 1;
+        }
+    } else {  // d.dddE+XX
+        *p++ = d[0];
+        if (n > 1) {
+            *p = '.';
+            std::memcpy(p + 1, d + 1, static_cast<size_t>(n - 1));
+            p += n;
+        }
+        *p++ = 'E';
+        *p++ = x < 0 ? '-' : '+';
+        const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x);
+        if (ax < 100) {
+            std::memcpy(p, kDigitPairs + 2 * ax, 2);
+            p += 2;
+        } else if (ax < 1000) {
+            *p++ = static_cast<char>('0' + ax / 100);
+            std::memcpy(p, kDigitPairs + 2 * (ax % 100), 2);
+            p += 2;
+        } else {
+            std::memcpy(p, kDigitPairs + 2 * (ax / 100), 2);
+            std::memcpy(p + 2, kDigitPairs + 2 * (ax % 100), 2);
+            p += 4;
+        }
+    }
+    *p = '\0';
+    return static_cast<int>(p - out);
+}
 
 // Zeros, infinities, NaNs and the unsupported encodings.
 void write_special(const Value &v, Sink &out) {
@@ -144,7 +180,7 @@ void write_special(const Value &v, Sink &out) {
         return;
     case Kind::QuietNan:
     case Kind::SignallingNan: {
-        const uint64_t payload = v.raw.sig & 0x3FFFFFFFFFFFFFFFull;
+        const uint64_t payload = v.raw.sig & kPayloadMask;
         out.text(v.kind == Kind::QuietNan ? "NAN" : "SNAN");
         if (v.kind == Kind::SignallingNan || payload) {
             out.text("(0x");
@@ -160,7 +196,7 @@ void write_special(const Value &v, Sink &out) {
         out.put(')');
         return;
     }
-    case Kind::Finite:  // shortest_text
+    case Kind::Finite:  // layout_shortest
         break;
     }
 }
@@ -174,7 +210,7 @@ struct Conversion {
     char conv = 0;
 };
 
-constexpr int kMaxField = 1000000;
+constexpr int kMaxField = NUMTEXT_FIELD_MAX;
 
 // Parses the conversion at fmt (just past '%'); returns the end or null.
 const char *parse_conversion(const char *p, int32_t n, Conversion *cv) {
@@ -337,9 +373,9 @@ int32_t format_value(const Value &v, const Conversion &cv, Sink &out, char *digi
             Digits d{digit_buf, 0, 1};
             if (v.kind == Kind::Finite) {
                 if (lc == 'f')
-                    fixed_digits(v.f, v.e, false, prec, digit_buf, &d.n, &d.k);
+                    rounded_digits(v.f, v.e, false, prec, digit_buf, &d.n, &d.k);
                 else
-                    fixed_digits(v.f, v.e, true, lc == 'e' ? prec + 1 : prec, digit_buf, &d.n, &d.k);
+                    rounded_digits(v.f, v.e, true, lc == 'e' ? prec + 1 : prec, digit_buf, &d.n, &d.k);
             }
             b.d = d;
             if (lc == 'f') {
@@ -390,29 +426,21 @@ int32_t format_value(const Value &v, const Conversion &cv, Sink &out, char *digi
 }
 
 }  // namespace
-}  // namespace numtext
 
-using namespace numtext;
-
-extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa(const void *value, char *buffer) {
-    if (!buffer) return NUMTEXT_BAD_ARGUMENT;
-    Sink out{buffer, NUMTEXT_LDTOA_MAX + 1};
-    if (!value) {
-        out.finish();
-        return NUMTEXT_BAD_ARGUMENT;
-    }
+int32_t write_shortest(const void *value, char *buffer) {
     const Value v = decode(value);
     if (v.kind == Kind::Finite) {
-        shortest_text(v.neg, v.f, v.e, v.unequal, buffer);
+        char buf[24];
+        layout_shortest(v.neg, shortest_record(v, buf), buffer);
         return NUMTEXT_OK;
     }
+    Sink out{buffer, NUMTEXT_LDTOA_MAX + 1};
     write_special(v, out);
     out.finish();
     return NUMTEXT_OK;
 }
 
-extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, NumtextDecimal *out) {
-    if (!value || !out) return NUMTEXT_BAD_ARGUMENT;
+void write_digits(const void *value, NumtextDecimal *out) {
     const Value v = decode(value);
     NumtextDecimal d;
     std::memset(&d, 0, sizeof d);
@@ -425,11 +453,11 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, 
         d.kind = NUMTEXT_KIND_FINITE;
         break;
     case Kind::Finite: {
-        int n, k;
-        shortest_digits(v.f, v.e, v.unequal, d.digits, &n, &k);
-        std::memset(d.digits + n, 0, sizeof d.digits - static_cast<size_t>(n));  // the paths leave bytes past n
-        d.count = n;
-        d.exponent = k - 1;
+        char buf[24];
+        const Digits r = shortest_record(v, buf);
+        std::memcpy(d.digits, r.d, static_cast<size_t>(r.n));  // (the paths leave bytes past n)
+        d.count = r.n;
+        d.exponent = r.k - 1;
         d.kind = NUMTEXT_KIND_FINITE;
         break;
     }
@@ -439,7 +467,7 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, 
     case Kind::QuietNan:
     case Kind::SignallingNan:
         d.kind = v.kind == Kind::QuietNan ? NUMTEXT_KIND_QNAN : NUMTEXT_KIND_SNAN;
-        d.payload = v.raw.sig & 0x3FFFFFFFFFFFFFFFull;
+        d.payload = v.raw.sig & kPayloadMask;
         break;
     case Kind::Unsupported:
         d.kind = NUMTEXT_KIND_UNSUPPORTED;
@@ -447,17 +475,10 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtod(const void *value, 
         break;
     }
     std::memcpy(out, &d, sizeof d);
-    return NUMTEXT_OK;
 }
 
-extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value, const char *format, int32_t n,
-                                                                char *buffer, int32_t size) {
-    if (!buffer || size < 0) return NUMTEXT_BAD_ARGUMENT;
+int32_t write_formatted(const void *value, const char *format, int32_t n, char *buffer, int32_t size) {
     Sink out{buffer, static_cast<size_t>(size)};
-    if (!value || !format) {
-        out.finish();
-        return NUMTEXT_BAD_ARGUMENT;
-    }
     // Validate the whole format before writing anything.
     Conversion cv;
     const char *conv_at = nullptr, *conv_end = nullptr;
@@ -486,8 +507,7 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value
         out.finish();
         return NUMTEXT_BAD_FORMAT;
     }
-    static_assert(kMaxFixedDigits >= 11600, "room for every exact expansion");
-    char digits[kMaxFixedDigits];
+    char digits[kMaxRoundedDigits];
     for (const char *p = format; *p;) {
         if (p == conv_at) {
             format_value(decode(value), cv, out, digits);
@@ -503,3 +523,5 @@ extern "C" NUMTEXT_API int32_t NUMTEXT_CALL ___numtext_ldtoa_f(const void *value
     out.finish();
     return fits ? NUMTEXT_OK : NUMTEXT_TRUNCATED;
 }
+
+}  // namespace numtext

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The shortest text as the writer built it before its fast path: exact
-// digits and a layout written one character at a time.  Kept as the
-// reference that the tests and benchmarks hold the fast writer to; the
-// library itself does not call it.
-#include "digits.h"
-#include "shortest.h"
+// digits and a layout written one character at a time.  The reference that
+// the tests and the benchmark hold the library's writer to.
+#include "exact_text.h"
+
+#include "writer.h"
 
 namespace numtext {
 

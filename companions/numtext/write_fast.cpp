@@ -3,9 +3,9 @@
 //
 // The value c 2^q and the ends of the interval of texts that read back to it
 // are multiplied by 10^-k, that is by 2^-k and by a 128-bit significand G of
-// 5^-k (from pow5_table.h, one 64-bit factor away).  G is rounded up, so each
-// product is at most its true value plus a few units of its 128th bit: the
-// integer part is right, and the fraction is known to within a window,
+// 5^-k (pow5_above of pow5.h).  G is rounded up, so each product is at most
+// its true value plus a few units of its 128th bit: the integer part is
+// right, and the fraction is known to within a window,
 // unless the fraction lies within that window of 0, 1/2 or 1.  For 5^j with
 // 0 <= j <= 55, G is exact and so is every product.  For 1 <= k <= 27 (values
 // from 2^63 to 2^153, where integers that are exact decimals are common) an
@@ -20,67 +20,25 @@
 // digits; otherwise the nearer of the two multiples of 10^k' inside it (ties
 // to the even digit).  That is the shortest text and the nearest among the
 // shortest, as the exact digit-by-digit path finds them.
-#include "shortest.h"
-
 #include <cstring>
 
-#include "digits.h"
-
-#include "pow5_table.h"
-#include "wide.h"
+#include "intmath.h"
+#include "pow5.h"
+#include "writer.h"
 
 namespace numtext {
 namespace {
 
-inline int clz64(uint64_t v) { return __builtin_clzll(v); }
-
-// ---- powers of five ----
-
-constexpr uint64_t pow5_small(int i) {
-    uint64_t p = 1;
-    for (int j = 0; j < i; ++j) p *= 5;
-    return p;
-}
-
-// 5^0 .. 5^27: the factors of a table entry (up to 5^26) and the divisors of
-// the exact quotients (5^1 .. 5^27).
-constexpr uint64_t kPow5Small[kPow5x128Step + 1] = {
-    pow5_small(0),  pow5_small(1),  pow5_small(2),  pow5_small(3),  pow5_small(4),  pow5_small(5),
-    pow5_small(6),  pow5_small(7),  pow5_small(8),  pow5_small(9),  pow5_small(10), pow5_small(11),
-    pow5_small(12), pow5_small(13), pow5_small(14), pow5_small(15), pow5_small(16), pow5_small(17),
-    pow5_small(18), pow5_small(19), pow5_small(20), pow5_small(21), pow5_small(22), pow5_small(23),
-    pow5_small(24), pow5_small(25), pow5_small(26), pow5_small(27)};
-static_assert(kPow5Small[27] < (1ull << 63), "each factor and divisor fits in 63 bits");
-
-// 5^j <= G 2^b with 2^127 <= G < 2^128, G at most 3 units above the true
-// significand (one from the table, one from rounding the product up, and
-// the table's unit scaled by 5^i / 2^sh < 2), exact for 0 <= j <= 55.
-struct Pow5 {
+// 5^j rounded up, with whether it is exact (0 <= j <= 55).
+struct Power {
     uint64_t hi, lo;
     int b;
     bool exact;
 };
 
-inline Pow5 pow5(int j) {
-    const int from = j - kPow5x128First;  // >= 0 over the whole range
-    const Pow5x128 &t = kPow5x128Table[from / kPow5x128Step];
-    const int i = from % kPow5x128Step;
-    Pow5 g{t.hi, t.lo, t.b, j >= 0 && j <= 55};
-    if (i == 0) return g;
-    const U128 a = mul64(t.lo, kPow5Small[i]), c = mul64(t.hi, kPow5Small[i]);
-    const uint64_t w0 = a.lo, w1 = a.hi + c.lo, w2 = c.hi + (w1 < a.hi ? 1 : 0);
-    // The product is at least 5 2^127: w2 >= 2, and at most 63 bits of it.
-    const int sh = 64 - clz64(w2);
-    g.hi = (w2 << (64 - sh)) | (w1 >> sh);
-    g.lo = (w1 << (64 - sh)) | (w0 >> sh);
-    g.b = t.b + sh;
-    if (w0 << (64 - sh)) {  // round up
-        if (++g.lo == 0 && ++g.hi == 0) {
-            g.hi = 1ull << 63;
-            ++g.b;
-        }
-    }
-    return g;
+inline Power power_above(int j) {
+    const Pow5 g = pow5_above(j);
+    return {g.hi, g.lo, g.b, j >= 0 && j <= 55};
 }
 
 // ---- scaled products ----
@@ -91,14 +49,14 @@ struct U256 {
 };
 
 // c x G.
-inline U256 mul_pow(uint64_t c, const Pow5 &g) {
+inline U256 mul_pow(uint64_t c, const Power &g) {
     const U128 a = mul64(c, g.lo), b = mul64(c, g.hi);
     const uint64_t w1 = a.hi + b.lo;
     return {{a.lo, w1, b.hi + (w1 < a.hi ? 1 : 0), 0}};
 }
 
 // p + (G << s) or p - (G << s), s in {0, 1}, modulo 2^256.
-inline U256 add_pow(const U256 &p, const Pow5 &g, int s, bool subtract) {
+inline U256 add_pow(const U256 &p, const Power &g, int s, bool subtract) {
     U256 x{{g.lo << s, (g.hi << s) | (s ? g.lo >> 63 : 0), s ? g.hi >> 63 : 0, 0}};
     uint64_t c = 0;
     if (subtract) {  // p + ~x + 1
@@ -169,64 +127,18 @@ inline Frac classify(const Scaled &s, bool exact, uint64_t wh) {
     return s.fhi < kHalf ? Frac::Below : Frac::Above;
 }
 
-// floor(log10(2^q)), and of 3/4 2^q, over the format's exponents (checked by
-// tools/pow5_table.py).
-inline int floor_log10_pow2(int q, bool three_quarters) {
-    return static_cast<int>((static_cast<int64_t>(q) * 661971961083LL - (three_quarters ? 274743187321LL : 0)) >> 41);
-}
-
 // ---- printing ----
-
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // Eight digits of v < 10^8, leading zeros included.
 inline void put8(char *out, uint32_t v) {
     const uint32_t a = v / 10000, b = v % 10000;
-    std::memcpy(out, kPairs + 2 * (a / 100), 2);
-    std::memcpy(out + 2, kPairs + 2 * (a % 100), 2);
-    std::memcpy(out + 4, kPairs + 2 * (b / 100), 2);
-    std::memcpy(out + 6, kPairs + 2 * (b % 100), 2);
+    std::memcpy(out, kDigitPairs + 2 * (a / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (a % 100), 2);
+    std::memcpy(out + 4, kDigitPairs + 2 * (b / 100), 2);
+    std::memcpy(out + 6, kDigitPairs + 2 * (b % 100), 2);
 }
-
-constexpr uint64_t pow10(int i) { return i == 0 ? 1 : 10 * pow10(i - 1); }
-
-constexpr uint64_t kPow10[20] = {pow10(0),  pow10(1),  pow10(2),  pow10(3),  pow10(4),  pow10(5),  pow10(6),
-                                 pow10(7),  pow10(8),  pow10(9),  pow10(10), pow10(11), pow10(12), pow10(13),
-                                 pow10(14), pow10(15), pow10(16), pow10(17), pow10(18), pow10(19)};
 
 // ---- exact quotients ----
-
-// (hi 2^64 + lo) / d and its remainder, for hi < d.
-inline uint64_t div128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t *rem) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    uint64_t q, r;
-    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
-    *rem = r;
-    return q;
-#elif defined(__SIZEOF_INT128__)
-    const unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
-    *rem = static_cast<uint64_t>(n % d);
-    return static_cast<uint64_t>(n / d);
-#else
-    // One quotient bit at a time; d < 2^63 here, so the remainder stays in
-    // 64 bits when shifted.
-    uint64_t q = 0;
-    for (int i = 63; i >= 0; --i) {
-        hi = (hi << 1) | (lo >> 63);
-        lo <<= 1;
-        q <<= 1;
-        if (hi >= d) {
-            hi -= d;
-            q |= 1;
-        }
-    }
-    *rem = hi;
-    return q;
-#endif
-}
 
 // A quantity scaled by 10^-kk: the low 64 bits of its integer part and where
 // its fraction lies.
@@ -243,7 +155,7 @@ struct Quotient {
 };
 
 inline Quotient quotient(U128 x, int t, int p) {
-    uint64_t d = kPow5Small[p];
+    uint64_t d = kPow5u64[p];
     if (t < 0) {
         d <<= -t;
     } else if (t > 0) {
@@ -293,12 +205,12 @@ int write_decimal(uint64_t v, char *out) {
     uint32_t w = static_cast<uint32_t>(v);
     while (w >= 100) {
         from -= 2;
-        std::memcpy(tmp + from, kPairs + 2 * (w % 100), 2);
+        std::memcpy(tmp + from, kDigitPairs + 2 * (w % 100), 2);
         w /= 100;
     }
     if (w >= 10) {
         from -= 2;
-        std::memcpy(tmp + from, kPairs + 2 * w, 2);
+        std::memcpy(tmp + from, kDigitPairs + 2 * w, 2);
     } else if (w > 0) {
         tmp[--from] = static_cast<char>('0' + w);
     }
@@ -366,16 +278,16 @@ bool choose_shortest(const Quantity y[3], bool inclusive, int kk, Tens tens, cha
 template <class Next>
 bool round_digits(Quantity y, int kk, int count, Next next, char *out, int *n, int *k) {
     if (y.f == Frac::Unsure) return false;
-    const int digits = y.i >= kPow10[18] ? 19 : 18;
+    const int digits = y.i >= kPow10u64[18] ? 19 : 18;
     *k = kk + digits;
     bool up;
     if (count <= digits) {
         const int drop = digits - count;
-        const uint64_t kept = y.i / kPow10[drop], rest = y.i - kept * kPow10[drop];
+        const uint64_t kept = y.i / kPow10u64[drop], rest = y.i - kept * kPow10u64[drop];
         if (drop == 0) {
             up = y.f == Frac::Above || (y.f == Frac::Half && (kept & 1));
         } else {
-            const uint64_t half = kPow10[drop] / 2;
+            const uint64_t half = kPow10u64[drop] / 2;
             up = rest > half || (rest == half && (y.f != Frac::Zero || (kept & 1)));
         }
         char tmp[20];
@@ -404,7 +316,7 @@ bool shortest_digits_fast(uint64_t c, int q, bool unequal, char *out, int *n, in
     // Scale by 10^-kk, kk = k' + 1: y = m 2^(q-2) 10^-kk for m = 4c and the
     // ends 4c - 2 (or 4c - 1 when the gap below is half) and 4c + 2.
     const int kk = floor_log10_pow2(q, unequal) + 1;
-    const Pow5 g = pow5(-kk);
+    const Power g = power_above(-kk);
     // m G 2^(q - 2 - kk + b) has its binary point 128 + r bits up.
     const int r = kk - q + 2 - g.b - 128;
     if (r < 1 || r > 5) return false;  // not for a value of the format
@@ -455,7 +367,7 @@ bool shortest_digits_quotient(uint64_t c, int q, bool unequal, char *out, int *n
     return choose_shortest(y, inclusive, kk, exact_tens, out, n, k);
 }
 
-bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) {
+bool rounded_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) {
     if (count < 1 || count > kMaxFastDigits) return false;
     // The significand normalised: v = c 2^q, 2^e2 <= v < 2^(e2 + 1).
     const int lz = clz64(f);
@@ -463,7 +375,7 @@ bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) 
     const int q = e - lz, e2 = q + 63;
     // y = v 10^-kk in [10^17, 2 10^18): 18 or 19 digits before the point.
     const int kk = floor_log10_pow2(e2, false) - 17;
-    const Pow5 g = pow5(-kk);
+    const Power g = power_above(-kk);
     const int r = kk - q - g.b - 128;
     if (r < 1 || r > 7) return false;  // not for a value of the format
     // Error: under 3 c units of 2^-(128 + r), so under 2 x 2^64 units of
@@ -485,10 +397,10 @@ bool fixed_digits_fast(uint64_t f, int e, int count, char *out, int *n, int *k) 
         return classify(y, g.exact, wh);
     };
     if (round_digits(quantity(y, g.exact, wh), kk, count, next, out, n, k)) return true;
-    return fixed_digits_quotient(f, e, count, out, n, k);
+    return rounded_digits_quotient(f, e, count, out, n, k);
 }
 
-bool fixed_digits_quotient(uint64_t f, int e, int count, char *out, int *n, int *k) {
+bool rounded_digits_quotient(uint64_t f, int e, int count, char *out, int *n, int *k) {
     if (count < 1 || count > kMaxFastDigits) return false;
     const int lz = clz64(f);
     const uint64_t c = f << lz;
@@ -505,56 +417,6 @@ bool fixed_digits_quotient(uint64_t f, int e, int count, char *out, int *n, int 
         return quantity(x).f;
     };
     return round_digits(quantity(x), kk, count, exact_next, out, n, k);
-}
-
-int shortest_text(bool neg, uint64_t f, int e, bool unequal, char *out) {
-    char d[24];
-    int n, k;
-    if (!shortest_digits_fast(f, e, unequal, d, &n, &k)) shortest_digits_exact(f, e, unequal, d, &n, &k);
-    char *p = out;
-    if (neg) *p++ = '-';
-    const int x = k - 1;
-    if (x >= -4 && x < (n > 6 ? n : 6)) {
-        if (k <= 0) {  // 0.000ddd
-            std::memcpy(p, "0.0000", static_cast<size_t>(2 - k));
-            p += 2 - k;
-            std::memcpy(p, d, static_cast<size_t>(n));
-            p += n;
-        } else if (n <= k) {  // ddd000
-            std::memcpy(p, d, static_cast<size_t>(n));
-            std::memset(p + n, '0', static_cast<size_t>(k - n));
-            p += k;
-        } else {  // ddd.ddd
-            std::memcpy(p, d, static_cast<size_t>(k));
-            p[k] = '.';
-            std::memcpy(p + k + 1, d + k, static_cast<size_t>(n - k));
-            p += n + 1;
-        }
-    } else {  // d.dddE+XX
-        *p++ = d[0];
-        if (n > 1) {
-            *p = '.';
-            std::memcpy(p + 1, d + 1, static_cast<size_t>(n - 1));
-            p += n;
-        }
-        *p++ = 'E';
-        *p++ = x < 0 ? '-' : '+';
-        const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x);
-        if (ax < 100) {
-            std::memcpy(p, kPairs + 2 * ax, 2);
-            p += 2;
-        } else if (ax < 1000) {
-            *p++ = static_cast<char>('0' + ax / 100);
-            std::memcpy(p, kPairs + 2 * (ax % 100), 2);
-            p += 2;
-        } else {
-            std::memcpy(p, kPairs + 2 * (ax / 100), 2);
-            std::memcpy(p + 2, kPairs + 2 * (ax % 100), 2);
-            p += 4;
-        }
-    }
-    *p = '\0';
-    return static_cast<int>(p - out);
 }
 
 }  // namespace numtext
