@@ -98,18 +98,55 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_exp10(const Ext80 *x, Ext80 *dst);
 /* e^x - 1, correctly rounded also for x near 0 (where it is about x). */
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_expm1(const Ext80 *x, Ext80 *dst);
 
+/* ---- logarithms ----
+ * Domain x > 0 (log1p: x > -1).  log_b(+-0) = -inf and log1p(-1) = -inf
+ * with ZE; x < 0 (log1p: x < -1) and -inf give the indefinite with IE;
+ * log_b(+inf) = +inf; log_b(1) = +0; log1p(+-0) = +-0.  Exact results
+ * raise nothing: log2(2^k) = k, log10(10^k) = k (k = 1 .. 27, the powers
+ * of ten an Ext80 holds).  A negative denormal is a domain error (IE alone,
+ * no DE, as the unit's own FSQRT and FYL2X of one).  Never overflow or
+ * underflow, except log1p of tiny x (UE with PE below 2^-16382). */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst);
+
+/* ---- roots ----
+ * cbrt: every x; cbrt(+-0) = +-0, cbrt(+-inf) = +-inf; exact cubes give
+ * their root with no flag (cbrt(-8) = -2).  Never overflows or underflows.
+ * hypot: sqrt(x^2 + y^2) without intermediate overflow or underflow (OE and
+ * UE only when the result itself is out of range).  hypot(+-inf, y) =
+ * hypot(x, +-inf) = +inf, even when the other operand is a quiet NaN; a
+ * signalling NaN or unsupported operand still gives the unit's NaN with IE
+ * (an operand that signals always signals); hypot(x, +-0) = |x| rounded to
+ * the precision; hypot(+-0, +-0) = +0; Pythagorean results are exact. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cbrt(const Ext80 *x, Ext80 *dst);
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_hypot(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+
+/* ---- power ----
+ * pow(x, y) = x^y; x < 0 needs an integer y (else the indefinite with IE).
+ * pow(x, +-0) = 1 for any x and pow(+1, y) = 1 for any y, quiet NaNs
+ * included (a signalling NaN or unsupported operand still signals: the
+ * unit's NaN with IE).  pow(+-0, y < 0) = +-inf (odd integer y) or +inf,
+ * with ZE; pow(+-0, -inf) = +inf (no flag); pow(+-0, y > 0) = +-0 (odd
+ * integer y) or +0; pow(-1, +-inf) = 1; pow(x, +-inf) and pow(+-inf, y) as
+ * C99 Annex F gives them.  Exact results (x^y on the grid of the
+ * precision, such as 3^40, 2^-16445, 4^1.5, 81^0.25) raise nothing.  OE and
+ * UE by the result's range. */
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_pow(const Ext80 *x, const Ext80 *y, Ext80 *dst);
+
 /* ---- the lists of functions ---- */
 
 /* Every function of one operand, as X(name) for tenreal_cr_name(x, dst),
  * for the layers that map them all. */
 #define TENREAL_CR_UNARY(X) \
-    X(exp) X(exp2) X(exp10) X(expm1) \
+    X(exp) X(exp2) X(exp10) X(expm1) X(log) X(log2) X(log10) X(log1p) X(cbrt) \
     X(sin) X(cos) X(tan) X(sinpi) X(cospi) X(tanpi) X(asin) X(acos) X(atan) \
     X(sinh) X(cosh) X(tanh) X(asinh) X(acosh) X(atanh)
 
 /* Every function of two operands, as X(name) for tenreal_cr_name(x, y,
  * dst), in C99's argument order. */
-#define TENREAL_CR_BINARY(X) X(atan2)
+#define TENREAL_CR_BINARY(X) X(pow) X(hypot) X(atan2)
 
 /* ---- circular functions and their inverses ----
  *

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The logarithm kernels of tenreal_cr: log, log2, log10 and log1p of exact
+// binary numbers, in integer arithmetic, each with a proven error bound.
+//
+// This is an internal interface, open to the other function families (the
+// inverse hyperbolic functions take log1p and log from here):
+//   - log_fast(): the fast kernel, an approximation with a proven bound of
+//     about 2^-106 relative (2^-88 at worst, next to 1), in a few tens of
+//     nanoseconds;
+//   - log_accurate() (log_accurate.h): an enclosure at any precision, for
+//     the rare arguments whose rounding the fast bound leaves open.
+// Nothing here touches the x87 or MXCSR.
+#pragma once
+
+#include <cstdint>
+
+#include "u128.h"
+
+namespace tenreal_cr::logk {
+
+// A real number v = (neg ? -1 : 1) * sig * 2^scale, sig normalized (bit 127
+// set), approximating an exact value y with |y - v| <= err * 2^scale.
+struct Approx {
+    bool neg;
+    w::U128 sig;
+    int32_t scale;
+    uint64_t err;
+};
+
+enum class Base { natural, two, ten };
+
+// The argument of the kernels: an exact positive number
+//   X = sig * 2^(exp - 63) + lo * 2^(exp - 127),
+// sig normalized (bit 63 set), 0 <= lo < 2^64 (lo is zero for log; for
+// log1p it carries the bits of 1 + x below sig's last bit).
+struct Arg {
+    uint64_t sig;
+    int32_t exp;
+    uint64_t lo;
+};
+
+// Approximates log_b(X) for X != 1. Always succeeds; the bound is proven in
+// log_kernel.cpp.
+Approx log_fast(const Arg &x, Base b);
+
+// Approximates log_b(1 + z) for z = (neg ? -1 : 1) * sig * 2^(exp - 63),
+// sig normalized, exp <= -19 (|z| < 2^-18). Relative error below 2^-110.
+Approx log1p_small(bool neg, uint64_t sig, int32_t exp, Base b);
+
+}  // namespace tenreal_cr::logk
