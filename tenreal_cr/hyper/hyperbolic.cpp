@@ -38,6 +38,8 @@
 #include "../trig/wide_ops.h"
 #include "hyper_accurate.h"
 #include "hyper_kernels.h"
+#include "exp/exp_kernel.h"
+#include "log/log_kernel.h"
 
 namespace tenreal_cr {
 
@@ -62,51 +64,112 @@ enum class Fn { kSinh, kCosh, kTanh, kAsinh, kAcosh, kAtanh };
 
 bool is_odd(Fn f) { return f != Fn::kCosh && f != Fn::kAcosh; }
 
+// The shared kernels' results as Wides (same value, same units of the
+// bound).
+Wide wide_of(const tcr::Approx &a, uint64_t &e) {
+    e = a.err;
+    return {a.v.m.hi, a.v.m.lo, a.v.exp};
+}
+Wide wide_of(const logk::Approx &a, uint64_t &e) {
+    e = a.err;
+    return {a.sig.hi, a.sig.lo, a.scale + 127};
+}
+
+// e^-|x| (negate) or e^|x| for 2^-66 <= |x| < 2^14 from the exponential
+// kernel: relative error below 2^-84.4 (exp_kernel.h).
+Wide exp_of(const Arg &x, bool negate, uint64_t &e) {
+    tcr::Approx a;
+    tcr::exp_fast(tcr::Operand{tcr::Kind::normal, negate, x.ex, x.m}, tcr::Base::e, &a);
+    return wide_of(a, e);
+}
+
+// log w for a positive Wide w known within ew units, w at least 1 + 2^-18
+// away from 1, by the logarithm kernel on w's 128 bits (its bound,
+// log_kernel.cpp) plus w's own error: |log w' - log w| <= |w' - w| / w (1 +
+// tiny) <= (ew + 1) 2^-127, which is (ew + 1) 2^-L units of a result in
+// [2^L, 2^(L+1)).
+Wide log_of(const Wide &w, uint64_t ew, uint64_t &e) {
+    const logk::Approx l = logk::log_fast(logk::Arg{w.hi, w.exp, w.lo}, logk::Base::natural);
+    const Wide v = wide_of(l, e);
+    const uint64_t share = v.exp < 0 ? sat_shl(ew + 1, -v.exp) : sat_shr(ew + 1, v.exp);
+    e = e + share >= (1ull << 62) ? (1ull << 62) : e + share;
+    return v;
+}
+
+// x^2 exactly, for x = m 2^(ex - 63).
+Wide square(const Arg &x) {
+    U128 p = mul64(x.m, x.m);  // x^2 = p 2^(2 ex - 126)
+    if (p.hi >> 63) return {p.hi, p.lo, 2 * x.ex + 1};
+    p = shl(p, 1);
+    return {p.hi, p.lo, 2 * x.ex};
+}
+
 // The fast approximation of f(|x|) (acosh: of x) with its bound.
 Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
+    const Wide one = {1ull << 63, 0, 0};
     switch (f) {
         case Fn::kSinh:
-        case Fn::kCosh:
+        case Fn::kCosh: {
+            if (x.ex <= -5) return f == Fn::kSinh ? sinh_small(x.m, x.ex, e) : cosh_small(x.m, x.ex, e);
+            uint64_t ep;
+            Wide v = exp_of(x, false, ep);
+            if (at_least(x, 46)) {
+                // e^-|x| < 2^-132 e^|x|: a change below one unit of e^|x|
+                e = ep + 1;
+            } else {
+                uint64_t em;
+                const Wide m = exp_of(x, true, em);
+                v = f == Fn::kCosh ? wadd(v, ep, m, em, e) : wsub(v, ep, m, em, e);
+            }
+            v.exp -= 1;
+            return v;
+        }
         case Fn::kTanh: {
-            if (x.ex <= -5) {
-                if (f == Fn::kSinh) return sinh_small(x.m, x.ex, e);
-                if (f == Fn::kCosh) return cosh_small(x.m, x.ex, e);
-                return tanh_small(x.m, x.ex, e);
-            }
-            Wide ep, em;
-            uint64_t eep, eem;
-            exp_pair(x.m, x.ex, ep, eep, em, eem);
-            if (f == Fn::kCosh) {
-                Wide v = wadd(ep, eep, em, eem, e);
-                v.exp -= 1;
-                return v;
-            }
-            uint64_t ed;
-            Wide d = wsub(ep, eep, em, eem, ed);
-            if (f == Fn::kSinh) {
-                d.exp -= 1;
-                e = ed;
-                return d;
-            }
-            uint64_t es;
-            const Wide s = wadd(ep, eep, em, eem, es);
-            return wdiv(d, ed, s, es, e);
+            if (x.ex <= -5) return tanh_small(x.m, x.ex, e);
+            // tanh |x| = -u / (2 + u) with u = e^(-2|x|) - 1 in (-1, 0)
+            // (2|x| < 46, in the kernel's range)
+            tcr::Approx a;
+            bool neg;
+            tcr::expm1_fast(tcr::Operand{tcr::Kind::normal, true, x.ex + 1, x.m}, &a, &neg);
+            uint64_t eu, ed;
+            const Wide u = wide_of(a, eu);
+            const Wide den = wsub(Wide{1ull << 63, 0, 1}, 0, u, eu, ed);
+            return wdiv(u, eu, den, ed, e);
         }
         case Fn::kAsinh: {
-            uint64_t e2, e3, e4, e5, e6, e7, ew;
             const Wide ax = {x.m, 0, x.ex};
-            const Wide one = {1ull << 63, 0, 0};
-            const Wide x2 = wmul(ax, 0, ax, 0, e2);
-            const Wide op = wadd(one, 0, x2, e2, e3);
+            if (x.ex <= -5) {
+                // log1p(w), w = |x| + x^2/(1 + sqrt(1 + x^2)): no cancellation
+                uint64_t e3, e4, e5, e6, ew;
+                const Wide x2 = square(x);
+                const Wide op = wadd(one, 0, x2, 0, e3);
+                const Wide s = wsqrt(op, e3, e4);
+                const Wide den = wadd(one, 0, s, e4, e5);
+                const Wide q = wdiv(x2, 0, den, e5, e6);
+                const Wide w = wadd(ax, 0, q, e6, ew);
+                return log1p_wide(w, ew, e);
+            }
+            // log(|x| + sqrt(x^2 + 1)); beyond 2^64 the root is |x| within
+            // 2^-130 relative, so w = 2|x| within one unit
+            if (x.ex >= 64) return log_of(Wide{x.m, 0, x.ex + 1}, 1, e);
+            uint64_t e3, e4, ew;
+            const Wide op = wadd(one, 0, square(x), 0, e3);
             const Wide s = wsqrt(op, e3, e4);
-            const Wide den = wadd(one, 0, s, e4, e5);
-            const Wide q = wdiv(x2, e2, den, e5, e6);
-            const Wide w = wadd(ax, 0, q, e6, ew);
-            (void)e7;
-            return log1p_wide(w, ew, e);
+            const Wide w = wadd(ax, 0, s, e4, ew);
+            return log_of(w, ew, e);
         }
         case Fn::kAcosh: {
-            if (x.ex >= 63) return log_wide(Wide{x.m, 0, x.ex + 1}, 1, e);  // log 2x
+            if (x.ex >= 64) return log_of(Wide{x.m, 0, x.ex + 1}, 1, e);  // log 2x, as asinh
+            if (x.ex >= 1) {
+                // log(x + sqrt(x^2 - 1)), x^2 - 1 exact: x^2 = p 2^(2 ex - 126)
+                // and 1 = 2^(126 - 2 ex) of those units (ex <= 63)
+                const U128 p = sub(mul64(x.m, x.m), shl(U128{0, 1}, 126 - 2 * x.ex));
+                uint64_t unused, es, ew;
+                const Wide q = normalize(p, 2 * x.ex - 126, 0, unused);
+                const Wide s = wsqrt(q, 0, es);
+                const Wide w = wadd(Wide{x.m, 0, x.ex}, 0, s, es, ew);
+                return log_of(w, ew, e);
+            }
             const U128 X = shl(U128{0, x.m}, x.ex + 1);  // x 2^64
             const U128 dq = sub(X, U128{1, 0});           // (x - 1) 2^64, exact
             uint64_t unused, e2, e3, e4, ew;
@@ -120,12 +183,26 @@ Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
         }
         case Fn::kAtanh:
         default: {
-            const U128 xq = shr(U128{x.m, 0}, -(x.ex + 1));  // |x| 2^128, exact
-            const U128 om = add(sub(U128{~0ull, ~0ull}, xq), U128{0, 1});  // (1 - |x|) 2^128
-            uint64_t unused, eq;
-            const Wide omw = normalize(om, -128, 0, unused);
-            const Wide w = wdiv(Wide{x.m, 0, x.ex + 1}, 0, omw, 0, eq);
-            Wide v = log1p_wide(w, eq, e);
+            // atanh |x| = (log(1 + |x|) - log(1 - |x|)) / 2, the two logarithms
+            // of opposite signs: their magnitudes add, without cancellation
+            uint64_t ea, eb;
+            Wide a, b;
+            if (x.ex <= -19) {
+                // within 2^-18 of 1: the kernel's series of the exact +-|x|
+                a = wide_of(logk::log1p_small(false, x.m, x.ex, logk::Base::natural), ea);
+                b = wide_of(logk::log1p_small(true, x.m, x.ex, logk::Base::natural), eb);
+            } else {
+                // 1 +- |x| exactly, in 2^-127 units: |x| = (m << (64 + ex)) 2^-127
+                const U128 xs = shl(U128{0, x.m}, 64 + x.ex);
+                const U128 plus = add(U128{1ull << 63, 0}, xs);
+                const U128 minus = sub(U128{1ull << 63, 0}, xs);
+                a = wide_of(logk::log_fast(logk::Arg{plus.hi, 0, plus.lo}, logk::Base::natural), ea);
+                const unsigned z = static_cast<unsigned>(clz128(minus));
+                const U128 mn = shl(minus, static_cast<int>(z));
+                b = wide_of(logk::log_fast(logk::Arg{mn.hi, -static_cast<int>(z), mn.lo}, logk::Base::natural),
+                            eb);
+            }
+            Wide v = wadd(a, ea, b, eb, e);
             v.exp -= 1;
             return v;
         }
