@@ -105,7 +105,7 @@ Wide square(const Arg &x) {
 }
 
 // The fast approximation of f(|x|) (acosh: of x) with its bound.
-Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
+[[gnu::always_inline]] inline Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
     const Wide one = {1ull << 63, 0, 0};
     switch (f) {
         case Fn::kSinh:
@@ -303,36 +303,43 @@ bool accurate_pass(Fn f, const Arg &x, int n, bool last, Result &out) {
     return true;
 }
 
-Result hyper(Fn f, const Arg &x, Path path) {
+// The arguments whose class is known at once (tiny, huge, domain errors,
+// exact values): true, with the class in out.
+[[gnu::always_inline]] inline bool special(Fn f, const Arg &x, Result &out) {
     switch (f) {
         case Fn::kSinh:
-            if (x.ex <= -34) return nudge(x, true);
-            if (at_least(x, 11400)) return {Result::kOverflow, x.neg, {}};
-            break;
+            if (x.ex <= -34) return out = nudge(x, true), true;
+            if (at_least(x, 11400)) return out = {Result::kOverflow, x.neg, {}}, true;
+            return false;
         case Fn::kCosh:
-            if (x.ex <= -33) return next_to_one(false, true);
-            if (at_least(x, 11400)) return {Result::kOverflow, false, {}};
-            break;
+            if (x.ex <= -33) return out = next_to_one(false, true), true;
+            if (at_least(x, 11400)) return out = {Result::kOverflow, false, {}}, true;
+            return false;
         case Fn::kTanh:
-            if (x.ex <= -34) return nudge(x, false);
-            if (at_least(x, 23)) return next_to_one(x.neg, false);
-            break;
+            if (x.ex <= -34) return out = nudge(x, false), true;
+            if (at_least(x, 23)) return out = next_to_one(x.neg, false), true;
+            return false;
         case Fn::kAsinh:
-            if (x.ex <= -34) return nudge(x, false);
-            break;
+            if (x.ex <= -34) return out = nudge(x, false), true;
+            return false;
         case Fn::kAcosh:
-            if (x.neg || x.ex < 0) return {Result::kInvalid, false, {}};
-            if (x.ex == 0 && x.m == (1ull << 63)) return {Result::kZero, false, {}};
-            break;
+            if (x.neg || x.ex < 0) return out = {Result::kInvalid, false, {}}, true;
+            if (x.ex == 0 && x.m == (1ull << 63)) return out = {Result::kZero, false, {}}, true;
+            return false;
         case Fn::kAtanh:
+        default:
             if (x.ex >= 0) {
-                if (x.ex == 0 && x.m == (1ull << 63)) return {Result::kInf, x.neg, {}};
-                return {Result::kInvalid, false, {}};
+                if (x.ex == 0 && x.m == (1ull << 63)) return out = {Result::kInf, x.neg, {}}, true;
+                return out = {Result::kInvalid, false, {}}, true;
             }
-            if (x.ex <= -34) return nudge(x, true);
-            break;
+            if (x.ex <= -34) return out = nudge(x, true), true;
+            return false;
     }
+}
+
+Result hyper(Fn f, const Arg &x, Path path) {
     Result out{};
+    if (special(f, x, out)) return out;
     if (path != Path::kAccurate) {
         uint64_t e;
         const Wide v = fast_value(f, x, e);
@@ -344,6 +351,14 @@ Result hyper(Fn f, const Arg &x, Path path) {
     return out;  // not reached: the widest pass takes its own value's class
 }
 
+[[gnu::always_inline]] inline bool fast(Fn f, const Arg &x, Approx &a) {
+    Result unused;
+    if (special(f, x, unused)) return false;
+    a.v = fast_value(f, x, a.err);
+    a.neg = is_odd(f) && x.neg;
+    return true;
+}
+
 }  // namespace
 
 Result sinh_class(const Arg &x, Path p) { return hyper(Fn::kSinh, x, p); }
@@ -352,5 +367,12 @@ Result tanh_class(const Arg &x, Path p) { return hyper(Fn::kTanh, x, p); }
 Result asinh_class(const Arg &x, Path p) { return hyper(Fn::kAsinh, x, p); }
 Result acosh_class(const Arg &x, Path p) { return hyper(Fn::kAcosh, x, p); }
 Result atanh_class(const Arg &x, Path p) { return hyper(Fn::kAtanh, x, p); }
+
+bool sinh_fast(const Arg &x, Approx &a) { return fast(Fn::kSinh, x, a); }
+bool cosh_fast(const Arg &x, Approx &a) { return fast(Fn::kCosh, x, a); }
+bool tanh_fast(const Arg &x, Approx &a) { return fast(Fn::kTanh, x, a); }
+bool asinh_fast(const Arg &x, Approx &a) { return fast(Fn::kAsinh, x, a); }
+bool acosh_fast(const Arg &x, Approx &a) { return fast(Fn::kAcosh, x, a); }
+bool atanh_fast(const Arg &x, Approx &a) { return fast(Fn::kAtanh, x, a); }
 
 }  // namespace tenreal_cr

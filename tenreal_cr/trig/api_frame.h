@@ -77,5 +77,23 @@ Ext80 *unary(const Ext80 *x, Ext80 *dst, At at_zero, At at_inf, Class cls) {
     return dst;
 }
 
+// The same with a fast entry: a normal x goes to fast(arg, approx) first,
+// and when that gives an approximation whose bound decides the rounding it
+// is delivered at once (a normal operand raises no DE); anything else takes
+// the frame above.
+template <class Fast, class Class>
+Ext80 *unary_fast(const Ext80 *x, Ext80 *dst, At at_zero, At at_inf, Fast fast, Class cls) {
+    const uint64_t sig = tcr::sig_bits(x);
+    const uint16_t se = tcr::se_bits(x);
+    const uint32_t biased = se & 0x7FFFu;
+    if (biased - 1 < 0x7FFEu && (sig >> 63)) {
+        Approx a;
+        if (fast(Arg{(se >> 15) != 0, sig, int(biased) - tcr::kExpBias}, a) &&
+            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, a.v.exp}, a.err, dst))
+            return dst;
+    }
+    return unary(x, dst, at_zero, at_inf, cls);
+}
+
 }  // namespace api
 }  // namespace tenreal_cr

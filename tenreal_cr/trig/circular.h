@@ -28,6 +28,14 @@ struct Result {
     Wide v;  // kRounded: the representative; kExact: the value (lo = 0)
 };
 
+// An approximation of a signed result: (-1)^neg v within err units of v's
+// last bit, for the finishing step.
+struct Approx {
+    bool neg;
+    Wide v;
+    uint64_t err;
+};
+
 inline Result rounded(bool neg, const Wide &v) { return {Result::kRounded, neg, v}; }
 
 // The class next to a tiny argument's own value: |x| + 2^(ex-66) (the cell
