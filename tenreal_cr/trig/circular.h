@@ -59,6 +59,17 @@ Result sinpi_class(const Arg &x, Path path = Path::kAuto);
 Result cospi_class(const Arg &x, Path path = Path::kAuto);
 Result tanpi_class(const Arg &x, Path path = Path::kAuto);
 
+// The fast paths alone, for the public functions' common case: false for
+// an argument the class functions treat specially (tiny arguments, exact
+// cases); else the approximation (its bound may still leave the class
+// open: then the class function decides).
+bool sin_fast(const Arg &x, Approx &a);
+bool cos_fast(const Arg &x, Approx &a);
+bool tan_fast(const Arg &x, Approx &a);
+bool sinpi_fast(const Arg &x, Approx &a);
+bool cospi_fast(const Arg &x, Approx &a);
+bool tanpi_fast(const Arg &x, Approx &a);
+
 // sin x and cos x from one reduction.
 void sincos_class(const Arg &x, Result &s, Result &c);
 
