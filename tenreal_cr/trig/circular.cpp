@@ -5,14 +5,14 @@
 // Method.  |x| < 2^-33 (sin, tan) or 2^-32 (cos): the Taylor series decides
 // at once (below).  Otherwise reduce_fast writes x 2/pi = 4j + q + y exactly
 // enough (reduce.h: |y| >= 2^-76.19 for every binary80 x >= 1/2, error
-// below 2^-177 relative), sincos_fast gives sin and cos of pi/2 |y| within
-// 4096 units of 2^-128 before normalisation (sincos_kernel.cpp), tan is their
+// below 2^-168 relative), sincos_fast gives sin and cos of pi/2 |y| within
+// 2^18 units of 2^-128 before normalisation (sincos_kernel.cpp), tan is their
 // quotient (wide_ops.h: bound 2 (e_s + e_c + 292) units), and the quadrant
 // picks the function and sign:
 //     sin x = sin(pi/2 (q + y)) = (+sin, +cos, -sin, -cos)[q](pi/2 y),
 //     cos x = sin(pi/2 (q + 1 + y)),  tan x = (tan, -cot)[q mod 2](pi/2 y).
 // decide() then settles the class unless the approximation lies within its
-// bound of a 65-bit grid point: a chance below 2^-40 for these bounds.
+// bound of a 65-bit grid point: a chance below 2^-33 for these bounds.
 // Then the accurate path repeats the reduction and the kernels in n-word
 // fixed point, n - 3 = 4, 8, 16, 32 fraction words (256 to 2048 bits; two
 // more words absorb |y|'s leading zeros, at most 77 bits), with their

@@ -76,6 +76,41 @@ TEST(TrigKernel, FastReductionWorstCases) {
     }
 }
 
+TEST(TrigKernel, FastReductionNearMultiplesBelow2048) {
+    // the binary80 numbers nearest n pi/2 for every n up to 1303 (|x| < 2^11,
+    // the one-product reduction), with their neighbours, and every exponent
+    // boundary of that path
+    mpfr_t v, t;
+    mpfr_inits2(400, v, t, static_cast<mpfr_ptr>(nullptr));
+    for (long n = 1; n <= 1303; n++) {
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_mul_si(v, v, n, MPFR_RNDN);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+        const long e = mpfr_get_exp(v);  // v in [2^(e-1), 2^e)
+        mpfr_mul_2si(t, v, 64 - e, MPFR_RNDN);
+        mpfr_rint(t, t, MPFR_RNDN);
+        // the 64-bit significand in two halves (unsigned long is 32 bits on i686)
+        mpfr_t h;
+        mpfr_init2(h, 400);
+        mpfr_div_2ui(h, t, 32, MPFR_RNDN);
+        mpfr_floor(h, h);
+        const uint64_t hi = mpfr_get_ui(h, MPFR_RNDN);
+        mpfr_mul_2ui(h, h, 32, MPFR_RNDN);
+        mpfr_sub(h, t, h, MPFR_RNDN);
+        const uint64_t mm = (hi << 32) | mpfr_get_ui(h, MPFR_RNDN);
+        mpfr_clear(h);
+        for (uint64_t d : {0ull, 1ull, ~0ull}) {
+            const uint64_t mv = mm + d;
+            if (!(mv >> 63)) continue;
+            check_fast_reduction({false, mv, static_cast<int>(e - 1)});
+        }
+    }
+    mpfr_clears(v, t, static_cast<mpfr_ptr>(nullptr));
+    Gen g(7);
+    for (int ex = -2; ex <= 12; ex++)
+        for (uint64_t m : {1ull << 63, ~0ull, g.bits() | (1ull << 63)}) check_fast_reduction({false, m, ex});
+}
+
 TEST(TrigKernel, AccurateReduction) {
     Gen g(3);
     std::vector<Arg> args = worst_reductions();
