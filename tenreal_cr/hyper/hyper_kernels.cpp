@@ -75,7 +75,7 @@ U128 horner_alt(const uint64_t (*c)[2], int terms, U128 t, int wide_from) {
 U128 square_fixed(uint64_t m, int ex) {
     const U128 X = {m, 0};  // m 2^-64 = |x| 2^-(ex + 1)
     const int sh = -2 * (ex + 1);
-    return sh >= 128 ? U128{0, 0} : shr(mulhi(X, X), sh);
+    return sh >= 128 ? U128{0, 0} : rshift(mulhi(X, X), sh);
 }
 
 // 2^(k/64) e^r from (1/2) e^r as eh: a Wide with bound 64.
@@ -93,7 +93,7 @@ Wide scale_by_table(int k, U128 eh, uint64_t &err) {
 
 void exp_pair(uint64_t m, int ex, Wide &ep, uint64_t &eep, Wide &em, uint64_t &eem) {
     // x in Q14.114
-    const U128 X = shl(U128{0, m}, ex + 51);
+    const U128 X = lshift(U128{0, m}, ex + 51);
     const U128 p = mul64(X.hi, kInvLn2x64);  // 64 x / ln 2 times 2^106
     const int k = static_cast<int>((p.hi + (1ull << 41)) >> 42);
     // k ln2 / 64 in Q14.178: (k ln2 2^192) 2^-20
@@ -193,7 +193,7 @@ Wide log_wide(const Wide &v, uint64_t ev, uint64_t &err) {
         au = sub(U128{0, 0}, t);  // 1 - f r_i = 2^128 - t
     }
     // log1p u = 2 u P: magnitude in 2^-128 units
-    const U128 l1p = shl(mulhi(au, log1p_poly(au, uneg)), 1);
+    const U128 l1p = lshift(mulhi(au, log1p_poly(au, uneg)), 1);
     // the sum in Q16.176: E ln2, -log r_i, +- log1p u (three words, s2 s1 s0)
     const U128 a0 = mul64(kLn2[0], static_cast<uint64_t>(E));
     const U128 a1 = mul64(kLn2[1], static_cast<uint64_t>(E));
@@ -258,7 +258,7 @@ Wide log_wide(const Wide &v, uint64_t ev, uint64_t &err) {
 Wide log1p_wide(const Wide &w, uint64_t ew, uint64_t &err) {
     if (w.exp <= -10) {
         // w in 2^-128 units for the polynomial (within 1 unit)
-        const U128 wq = shr(U128{w.hi, w.lo}, -(w.exp + 1));
+        const U128 wq = rshift(U128{w.hi, w.lo}, -(w.exp + 1));
         const U128 p = horner_alt(kLog1pHalf, kLog1pTerms, wq, 8);
         uint64_t unused;
         const Wide r = normalize(mulhi(U128{w.hi, w.lo}, p), w.exp - 126, 0, unused);

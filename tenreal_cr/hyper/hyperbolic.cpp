@@ -100,7 +100,7 @@ Wide log_of(const Wide &w, uint64_t ew, uint64_t &e) {
 Wide square(const Arg &x) {
     U128 p = mul64(x.m, x.m);  // x^2 = p 2^(2 ex - 126)
     if (p.hi >> 63) return {p.hi, p.lo, 2 * x.ex + 1};
-    p = shl(p, 1);
+    p = lshift(p, 1);
     return {p.hi, p.lo, 2 * x.ex};
 }
 
@@ -163,14 +163,14 @@ Wide square(const Arg &x) {
             if (x.ex >= 1) {
                 // log(x + sqrt(x^2 - 1)), x^2 - 1 exact: x^2 = p 2^(2 ex - 126)
                 // and 1 = 2^(126 - 2 ex) of those units (ex <= 63)
-                const U128 p = sub(mul64(x.m, x.m), shl(U128{0, 1}, 126 - 2 * x.ex));
+                const U128 p = sub(mul64(x.m, x.m), lshift(U128{0, 1}, 126 - 2 * x.ex));
                 uint64_t unused, es, ew;
                 const Wide q = normalize(p, 2 * x.ex - 126, 0, unused);
                 const Wide s = wsqrt(q, 0, es);
                 const Wide w = wadd(Wide{x.m, 0, x.ex}, 0, s, es, ew);
                 return log_of(w, ew, e);
             }
-            const U128 X = shl(U128{0, x.m}, x.ex + 1);  // x 2^64
+            const U128 X = lshift(U128{0, x.m}, x.ex + 1);  // x 2^64
             const U128 dq = sub(X, U128{1, 0});           // (x - 1) 2^64, exact
             uint64_t unused, e2, e3, e4, ew;
             const Wide d = normalize(dq, -64, 0, unused);
@@ -193,12 +193,12 @@ Wide square(const Arg &x) {
                 b = wide_of(logk::log1p_small(true, x.m, x.ex, logk::Base::natural), eb);
             } else {
                 // 1 +- |x| exactly, in 2^-127 units: |x| = (m << (64 + ex)) 2^-127
-                const U128 xs = shl(U128{0, x.m}, 64 + x.ex);
+                const U128 xs = lshift(U128{0, x.m}, 64 + x.ex);
                 const U128 plus = add(U128{1ull << 63, 0}, xs);
                 const U128 minus = sub(U128{1ull << 63, 0}, xs);
                 a = wide_of(logk::log_fast(logk::Arg{plus.hi, 0, plus.lo}, logk::Base::natural), ea);
                 const unsigned z = static_cast<unsigned>(clz128(minus));
-                const U128 mn = shl(minus, static_cast<int>(z));
+                const U128 mn = lshift(minus, static_cast<int>(z));
                 b = wide_of(logk::log_fast(logk::Arg{mn.hi, -static_cast<int>(z), mn.lo}, logk::Base::natural),
                             eb);
             }

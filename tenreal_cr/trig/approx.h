@@ -43,7 +43,7 @@ inline uint64_t sat_shr(uint64_t err, int k) { return k >= 64 ? 1 : (err >> k) +
 inline Wide normalize(U128 v, int exp_of_unit_bit, uint64_t err, uint64_t &err_out) {
     const int z = clz128(v);
     err_out = sat_shl(err, z);
-    const U128 n = shl(v, z);
+    const U128 n = lshift(v, z);
     return {n.hi, n.lo, exp_of_unit_bit + 127 - z};
 }
 

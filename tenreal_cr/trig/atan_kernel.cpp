@@ -76,10 +76,10 @@ U128 atan_fixed(const Wide &z, uint64_t ez, uint64_t &err) {
         // w = W 2^(w.exp - 127) -> 2^-128 units: W 2^(w.exp + 1)
         const int sh = -(w.exp + 1);
         err = (sh >= 64 ? 0 : e >> sh) + 1;
-        return shr(U128{w.hi, w.lo}, sh);
+        return rshift(U128{w.hi, w.lo}, sh);
     }
     // zf: z in 2^-128 units (a z just above 1 by its error counts as 1)
-    U128 zf = z.exp >= 0 ? U128{~0ull, ~0ull} : shr(U128{z.hi, z.lo}, -(z.exp + 1));
+    U128 zf = z.exp >= 0 ? U128{~0ull, ~0ull} : rshift(U128{z.hi, z.lo}, -(z.exp + 1));
     const uint64_t zerr = 2 * ez + 2;
     const unsigned i = static_cast<unsigned>((zf.hi >> 56) + ((zf.hi >> 55) & 1));  // 1 .. 256
     // num = |zf - c|, c = i/256 (c = 1 when i = 256)
@@ -94,10 +94,10 @@ U128 atan_fixed(const Wide &z, uint64_t ez, uint64_t &err) {
         num = tneg ? sub(c, zf) : sub(zf, c);
     }
     // (1 + zf c)/2 in [1/2, 1)
-    const U128 den2 = add(U128{1ull << 63, 0}, shr(mul_small_shr8(zf, i), 1));
-    const U128 t = shl(mulhi(num, recip(den2)), 1);
+    const U128 den2 = add(U128{1ull << 63, 0}, rshift(mul_small_shr8(zf, i), 1));
+    const U128 t = lshift(mulhi(num, recip(den2)), 1);
     const U128 t2 = mulhi(t, t);
-    const U128 at = shl(mulhi(t, horner(kAtanHalf, kAtanHalfTerms, t2)), 1);
+    const U128 at = lshift(mulhi(t, horner(kAtanHalf, kAtanHalfTerms, t2)), 1);
     err = 24 + 5 * zerr / 2 + 3;
     const U128 base = u(kAtan[i]);
     return tneg ? sub(base, at) : add(base, at);
@@ -111,7 +111,7 @@ U128 atan_ratio_fixed(const Wide &y, uint64_t ey, const Wide &x, uint64_t ex, ui
         return atan_fixed(z, ez, err);
     }
     const U128 X = {x.hi, x.lo};
-    const U128 Y = shr(U128{y.hi, y.lo}, d);
+    const U128 Y = rshift(U128{y.hi, y.lo}, d);
     // i = round(256 y'/x'), from (y'.hi / 2^16) / (x'.hi / 2^40) = 2^24 y'/x'
     const uint64_t q = (Y.hi >> 16) / (X.hi >> 40);
     const unsigned i = static_cast<unsigned>((q + (1u << 15)) >> 16);
@@ -126,13 +126,13 @@ U128 atan_ratio_fixed(const Wide &y, uint64_t ey, const Wide &x, uint64_t ex, ui
     const bool tneg = less(Y, cx);
     const U128 num = tneg ? sub(cx, Y) : sub(Y, cx);
     // den = x' + c y' in [1/2, 2): its half in [1/4, 1), normalised for recip
-    const U128 half = add(shr(X, 1), shr(cy, 1));
+    const U128 half = add(rshift(X, 1), rshift(cy, 1));
     const int zd = clz128(half);  // 0 or 1
-    const U128 dn = shl(half, zd);  // (den/2) 2^zd in [1/2, 1)
+    const U128 dn = lshift(half, zd);  // (den/2) 2^zd in [1/2, 1)
     // t = num / den = num (1/dn) 2^(zd - 1): 1/dn = R 2^-126
-    const U128 t = shl(mulhi(num, recip(dn)), 1 + zd);
+    const U128 t = lshift(mulhi(num, recip(dn)), 1 + zd);
     const U128 t2 = mulhi(t, t);
-    const U128 at = shl(mulhi(t, horner(kAtanHalf, kAtanHalfTerms, t2)), 1);
+    const U128 at = lshift(mulhi(t, horner(kAtanHalf, kAtanHalfTerms, t2)), 1);
     err = 32 + 4 * (ey + ex);
     const U128 base = u(kAtan[i]);
     return tneg ? sub(base, at) : add(base, at);
@@ -142,7 +142,7 @@ Wide atan_wide(const Wide &z, uint64_t ez, uint64_t &err) {
     if (z.exp <= -10) {
         const U128 Z = {z.hi, z.lo};
         const int sh = -2 * (z.exp + 1);  // z^2 = (Z 2^-128)^2 2^-sh
-        const U128 t2 = sh >= 128 ? U128{0, 0} : shr(mulhi(Z, Z), sh);
+        const U128 t2 = sh >= 128 ? U128{0, 0} : rshift(mulhi(Z, Z), sh);
         const U128 m = mulhi(Z, horner(kAtanHalf, kAtanHalfTerms, t2));
         // atan z = 2 (Z 2^-128) 2^(z.exp + 1) (P 2^-128) = m 2^(z.exp - 126)
         uint64_t unused;

@@ -100,13 +100,13 @@ bool wide_less_eq(const Wide &a, const Wide &b) {
         }
         uint64_t e;
         const U128 a = one ? atan_fixed(Y, ey, e) : atan_ratio_fixed(Y, ey, X, exe, e);
-        out.v = normalize(sub(kPiQ2, shr(a, 2)), -126, e / 4 + 3, out.err);
+        out.v = normalize(sub(kPiQ2, rshift(a, 2)), -126, e / 4 + 3, out.err);
         return out;
     }
     U128 a = {0, 0};
     uint64_t e = 0;
     if (!xzero) a = atan_ratio_fixed(X, exe, Y, ey, e);
-    const U128 aq = shr(a, 2);
+    const U128 aq = rshift(a, 2);
     const U128 v = xneg ? add(kHalfPiQ2, aq) : sub(kHalfPiQ2, aq);
     out.v = normalize(v, -126, e / 4 + 3, out.err);
     return out;
@@ -216,7 +216,7 @@ Result accurate_unary(Fn f, const Arg &x) {
 Wide sqrt_one_minus_sq(const Arg &x, uint64_t &err) {
     // |x| in 2^-128 units: m 2^(ex + 65), exact for ex >= -64, within 1 unit below
     const int sh = -(x.ex + 1);  // 0 .. 65: shift of m 2^64 (= {m, 0})
-    const U128 xq = shr(U128{x.m, 0}, sh);
+    const U128 xq = rshift(U128{x.m, 0}, sh);
     const U128 a = sub(U128{~0ull, ~0ull}, xq);  // 1 - |x| - 2^-128: within 1 + 1 units
     // 1 + |x| in [1, 2): as a Wide of exponent 0
     const Wide b = {(1ull << 63) | (xq.hi >> 1), (xq.hi << 63) | (xq.lo >> 1), 0};

@@ -87,7 +87,7 @@ constexpr uint64_t kFastErr = 1ull << 18, kSmallSinErr = 1ull << 19;
 
 void sincos_fast(const Reduced &r, Wide *s, uint64_t *s_err, Wide *c, uint64_t *c_err) {
     if (r.k <= 7) {
-        const U128 yf = shr(r.y, r.k);
+        const U128 yf = rshift(r.y, r.k);
         const unsigned i = static_cast<unsigned>(yf.hi >> 56);  // 1 .. 128
         const U128 t = {yf.hi & ((1ull << 56) - 1), yf.lo};
         const U128 t2 = mulhi(t, t);
@@ -101,7 +101,7 @@ void sincos_fast(const Reduced &r, Wide *s, uint64_t *s_err, Wide *c, uint64_t *
         return;
     }
     const int sh2 = 2 * r.k;
-    const U128 t2 = sh2 >= 128 ? U128{0, 0} : shr(mulhi(r.y, r.y), sh2);
+    const U128 t2 = sh2 >= 128 ? U128{0, 0} : rshift(mulhi(r.y, r.y), sh2);
     if (s) {
         const U128 m = mulhi(r.y, horner(kSinHalf, t2));
         // (1/2) sin = m 2^-(128 + k) (in the units of y's last bit)

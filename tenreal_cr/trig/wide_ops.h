@@ -32,8 +32,8 @@ inline U128 recip(U128 d) {
     // 1 - d r, of either sign (the 64-bit step's truncations may leave r
     // a little above 1/d)
     const U128 one = {1ull << 62, 0};
-    if (less(T, one)) return add(R, shl(mulhi(R, sub(one, T)), 2));
-    return sub(R, shl(mulhi(R, sub(T, one)), 2));
+    if (less(T, one)) return add(R, lshift(mulhi(R, sub(one, T)), 2));
+    return sub(R, lshift(mulhi(R, sub(T, one)), 2));
 }
 
 // a / b for Wide a and b with bounds ea, eb: the quotient and its bound.
@@ -65,7 +65,7 @@ inline Wide wsqrt(const Wide &w, uint64_t ew, uint64_t &err) {
     int E = w.exp + 1;
     U128 F = {w.hi, w.lo};
     if (E & 1) {
-        F = shr(F, 1);
+        F = rshift(F, 1);
         E += 1;
     }
     uint64_t r = kRsqrtStart[(F.hi >> 58) - 16];
@@ -75,8 +75,8 @@ inline Wide wsqrt(const Wide &w, uint64_t ew, uint64_t &err) {
         r = mulhi64(r, (3ull << 62) - frr) << 1;
     }
     U128 R = {r, 0};
-    const U128 FRR = shl(mulhi(mulhi(F, R), R), 2);
-    R = shl(mulhi(R, sub(U128{3ull << 62, 0}, FRR)), 1);
+    const U128 FRR = lshift(mulhi(mulhi(F, R), R), 2);
+    R = lshift(mulhi(R, sub(U128{3ull << 62, 0}, FRR)), 1);
     const U128 S = mulhi(F, R);  // sqrt(f) in Q2.126
     uint64_t unused;
     const Wide s = normalize(S, E / 2 - 126, 0, unused);
@@ -102,11 +102,11 @@ inline Wide wadd(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_
     const Wide &x = swap ? b : a, &y = swap ? a : b;
     const uint64_t ex = swap ? eb : ea, ey = swap ? ea : eb;
     const int d = x.exp - y.exp;
-    const U128 ys = shr(U128{y.hi, y.lo}, d);
+    const U128 ys = rshift(U128{y.hi, y.lo}, d);
     const uint64_t eys = d >= 64 ? 1 : (ey >> d) + 1;
     U128 s = add(U128{x.hi, x.lo}, ys);
     if (less(s, U128{x.hi, x.lo})) {  // carry: the sum is in [2^128, 2^129)
-        s = shr(s, 1);
+        s = rshift(s, 1);
         s.hi |= 1ull << 63;
         err = (ex + eys) / 2 + 2;
         return {s.hi, s.lo, x.exp + 1};
@@ -119,7 +119,7 @@ inline Wide wadd(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_
 // the difference renormalised, its bound scaled by the normalising shift.
 inline Wide wsub(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_t &err) {
     const int d = a.exp - b.exp;  // >= 0
-    const U128 bs = shr(U128{b.hi, b.lo}, d);
+    const U128 bs = rshift(U128{b.hi, b.lo}, d);
     const uint64_t ebs = d >= 64 ? 1 : (eb >> d) + 1;
     const U128 diff = sub(U128{a.hi, a.lo}, bs);
     return normalize(diff, a.exp - 127, ea + ebs + 1, err);

@@ -161,7 +161,7 @@ TEST(TrigKernel, SinCosFastEveryTableIndex) {
             if (j >= 2) yf = add(yf, U128{g.bits() >> (8 + (j % 50)), g.bits()});
             if (i == 128 && j != 0) yf = sub(U128{1ull << 63, 0}, U128{g.bits() >> 10, g.bits()});
             const int z = clz128(yf);
-            Reduced r{0, false, z, shl(yf, z)};
+            Reduced r{0, false, z, lshift(yf, z)};
             check_sincos_fast(r);
         }
     // the small branch: k = 8 .. 200
@@ -272,7 +272,7 @@ TEST(TrigKernel, AtanFastEveryTableIndex) {
             const U128 d = {g.bits() >> (9 + j % 40), g.bits()};
             zf = (j & 1) || i == 256 ? sub(zf, d) : add(zf, d);
             const int z = clz128(zf);
-            const U128 n = shl(zf, z);
+            const U128 n = lshift(zf, z);
             check_atan_fast(Wide{n.hi, n.lo, -1 - z});
         }
     check_atan_fast(Wide{1ull << 63, 0, 0});  // 1
