@@ -4,15 +4,22 @@
 //
 // Method (fast path, hyper_kernels.cpp's bounds; wide_ops.h for the
 // sums, quotients and roots):
-//   sinh |x| = (e^x - e^-x)/2, cosh x = (e^x + e^-x)/2, tanh |x| =
-//   (e^x - e^-x)/(e^x + e^-x) for 2^-4 <= |x| < 11400 (exp_pair; the
-//   difference loses at most 4 bits there, its bound scaled with them);
+//   sinh |x| = (e^|x| - e^-|x|)/2, cosh x = (e^|x| + e^-|x|)/2 for
+//   2^-4 <= |x| < 11400 (the tier's exp_fast for both, relative error below
+//   2^-84.4; the difference loses at most 4 bits, its bound scaled with
+//   them; beyond 46, e^-|x| < 2^-132 e^|x| is left out, one unit);
+//   tanh |x| = -u/(2 + u), u = e^(-2|x|) - 1 from the tier's expm1_fast, for
+//   2^-4 <= |x| < 23 (one quotient of values in (0, 1) and (1, 2));
 //   their Taylor series below 2^-4;
-//   asinh |x| = log1p(w), w = |x| + x^2/(1 + sqrt(1 + x^2));
-//   acosh x = log1p(w), w = d + sqrt(d (2 + d)) with d = x - 1 exact, for
-//   x < 2^63, and log(2x) beyond (the neglected 1/(4 x^2) is below 2^-128
-//   relative);
-//   atanh |x| = log1p(2|x|/(1 - |x|)) / 2, 1 - |x| exact;
+//   asinh |x| = log(|x| + sqrt(x^2 + 1)) for |x| >= 2^-4 (w >= 1.06, the
+//   log kernel's argument; log(2|x|) beyond 2^64, where the root is |x|
+//   within 2^-130 relative), log1p(|x| + x^2/(1 + sqrt(1 + x^2))) below;
+//   acosh x = log(x + sqrt(x^2 - 1)) for x >= 2 (x^2 - 1 exact; log(2x)
+//   beyond 2^64), log1p(w), w = d + sqrt(d (2 + d)) with d = x - 1 exact,
+//   below 2;
+//   atanh |x| = (log(1 + |x|) - log(1 - |x|)) / 2, both arguments exact,
+//   the logarithms of opposite signs (their magnitudes add: no
+//   cancellation), by the tier's log_fast, or its log1p_small below 2^-18;
 // and the signs of the odd functions.  The accurate path repeats the same
 // formulas in n-word arithmetic (mw.h, hyper_accurate.cpp; the series with
 // a scale for small arguments) at n - 3 = 4 .. 32 fraction words until the
@@ -81,19 +88,6 @@ Wide exp_of(const Arg &x, bool negate, uint64_t &e) {
     tcr::Approx a;
     tcr::exp_fast(tcr::Operand{tcr::Kind::normal, negate, x.ex, x.m}, tcr::Base::e, &a);
     return wide_of(a, e);
-}
-
-// log w for a positive Wide w known within ew units, w at least 1 + 2^-18
-// away from 1, by the logarithm kernel on w's 128 bits (its bound,
-// log_kernel.cpp) plus w's own error: |log w' - log w| <= |w' - w| / w (1 +
-// tiny) <= (ew + 1) 2^-127, which is (ew + 1) 2^-L units of a result in
-// [2^L, 2^(L+1)).
-Wide log_of(const Wide &w, uint64_t ew, uint64_t &e) {
-    const logk::Approx l = logk::log_fast(logk::Arg{w.hi, w.exp, w.lo}, logk::Base::natural);
-    const Wide v = wide_of(l, e);
-    const uint64_t share = v.exp < 0 ? sat_shl(ew + 1, -v.exp) : sat_shr(ew + 1, v.exp);
-    e = e + share >= (1ull << 62) ? (1ull << 62) : e + share;
-    return v;
 }
 
 // x^2 exactly, for x = m 2^(ex - 63).
