@@ -132,7 +132,7 @@ inline constexpr uint64_t kCosHalf[{COS_TERMS}][2] = {{
 
 
 ATAN_TABLE_BITS = 8             # atan kernel: z = i / 2^8 + ..., |t| <= 2^-9
-ATAN_TERMS = 8                   # (1/2) atan(t) / t = sum (-1)^k t^2k / (2 (2k+1)), k < 8
+ATAN_TERMS = 7                   # (1/2) atan(t) / t = sum (-1)^k t^2k / (2 (2k+1)), k < 7
 RSQRT_START_BITS = 6             # rsqrt start: f in [1/4, 1) by its top 6 bits
 
 

@@ -274,8 +274,8 @@ inline constexpr uint64_t kAtan[257][2] = {
     {0xc90fdaa22168c234u, 0xc4c6628b80dc1cd1u},  // 256
 };
 
-inline constexpr int kAtanHalfTerms = 8;
-inline constexpr uint64_t kAtanHalf[8][2] = {
+inline constexpr int kAtanHalfTerms = 7;
+inline constexpr uint64_t kAtanHalf[7][2] = {
     {0x8000000000000000u, 0x0000000000000000u},
     {0x2aaaaaaaaaaaaaaau, 0xaaaaaaaaaaaaaaaau},
     {0x1999999999999999u, 0x9999999999999999u},
@@ -283,7 +283,6 @@ inline constexpr uint64_t kAtanHalf[8][2] = {
     {0x0e38e38e38e38e38u, 0xe38e38e38e38e38eu},
     {0x0ba2e8ba2e8ba2e8u, 0xba2e8ba2e8ba2e8bu},
     {0x09d89d89d89d89d8u, 0x9d89d89d89d89d89u},
-    {0x0888888888888888u, 0x8888888888888888u},
 };
 
 inline constexpr uint64_t kRsqrtStart[48] = {
