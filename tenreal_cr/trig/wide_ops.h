@@ -52,15 +52,27 @@ inline Wide wdiv(const Wide &a, uint64_t ea, const Wide &b, uint64_t eb, uint64_
     return q;
 }
 
-// sqrt(w) for a Wide w with bound ew: the root and its bound, ew + 256.
-//   w = f 2^E with f = M 2^-128 in [1/2, 1) (or M 2^-129 in [1/4, 1/2) to
-//   make E even: the dropped bit is 2^-126 relative).  1/sqrt(f) from the
-//   table start (below it, relative error below 1 - sqrt(16/17) < 2^-5.06),
-//   Newton's r' = r (3 - f r^2)/2 (relative error e -> 1.5 e^2 + rounding):
-//   four steps in Q2.62 (2^-9.5, 2^-18.4, 2^-36.2, then the 64-bit floor,
-//   below 2^-60), one in Q2.126 (1.5 2^-120 + 2^-123.4 < 2^-120.3); then
-//   sqrt f = f r (3 units of 2^-126 in a value >= 1/2).  Relative: below
-//   2^-120.3 + 2^-124.4 + 2^-127 + ew 2^-128, so at most ew + 256 units.
+// sqrt(w) for a Wide w with bound ew: the root and its bound, ew + 8192.
+//   w = f 2^E with f = F 2^-128 in [1/2, 1) (or F 2^-129 in [1/4, 1/2) to
+//   make E even: the dropped bit is 2^-126 relative, one unit of the root).
+//   rho = 1/sqrt(f) from the table start (below it, relative error below
+//   1 - sqrt(16/17) < 2^-5.06) and four Newton steps r' = r (3 - f r^2)/2
+//   on f's top word in Q2.62 (2^-9.5, 2^-18.4, 2^-36.2, then the 64-bit
+//   floor: r within 2^-59.8 of rho).  Then one step of Heron's iteration
+//   with r for 1/(2 sigma):
+//     sigma = floor(F_hi r 2^-64) 2^-62, at most 1 - 2^-62, = sqrt(f)
+//       (1 + eta), |eta| <= 2^-59.8 + 2^-62 (f's top word) + 2^-61 (the
+//       floor) + 2^-62 (the cap) = 8.59 2^-62;
+//     D = f - sigma^2, exactly (|D| <= 17.2 2^-62: 128-bit, either sign);
+//     s = sigma + D r / 2, the product floored (within 2 u = 2^-127).
+//   Heron's exact step sigma + D / (2 sigma) is within f eta^2 / (2 sigma)
+//   <= eta^2 < 1180 u of sqrt f; r instead of 1/sigma adds |D|/2
+//   |r - 1/sigma| <= 8.6 2^-62 rho (4.59 + 8.59) 2^-62 < 3630 u.  So s is
+//   within 4812 u of sqrt f in [1/2, 1): as many units of the root's last
+//   bit; w's own relative error ew 2^-127 adds below ew units (halved by
+//   the root).  (s is kept in [2^127, 2^128): a value beyond, possible
+//   within the bound next to either end, stands at the end, nearer the
+//   root.)
 inline Wide wsqrt(const Wide &w, uint64_t ew, uint64_t &err) {
     int E = w.exp + 1;
     U128 F = {w.hi, w.lo};
@@ -74,14 +86,17 @@ inline Wide wsqrt(const Wide &w, uint64_t ew, uint64_t &err) {
         const uint64_t frr = mulhi64(fr, r) << 2;
         r = mulhi64(r, (3ull << 62) - frr) << 1;
     }
-    U128 R = {r, 0};
-    const U128 FRR = lshift(mulhi(mulhi(F, R), R), 2);
-    R = lshift(mulhi(R, sub(U128{3ull << 62, 0}, FRR)), 1);
-    const U128 S = mulhi(F, R);  // sqrt(f) in Q2.126
-    uint64_t unused;
-    const Wide s = normalize(S, E / 2 - 126, 0, unused);
-    err = ew + 256;
-    return s;
+    uint64_t sigma = mulhi64(F.hi, r);                    // sqrt(f) 2^62
+    if (sigma >> 62) sigma = (1ull << 62) - 1;
+    const U128 sq = lshift(mul64(sigma, sigma), 4);        // sigma^2 2^128
+    const bool dneg = less(F, sq);
+    const U128 c = lshift(mul128x64_hi(dneg ? sub(sq, F) : sub(F, sq), r), 1);  // |D| r / 2, 2^-128 units
+    const U128 s0 = {sigma << 2, 0};                      // sigma 2^128
+    U128 s = dneg ? sub(s0, c) : add(s0, c);
+    if (!dneg && less(s, s0)) s = {~0ull, ~0ull};
+    if (!(s.hi >> 63)) s = {1ull << 63, 0};
+    err = ew + 8192;
+    return {s.hi, s.lo, E / 2 - 1};
 }
 
 // a * b for Wide values: 3 units of 2^-128 in a product >= 2^-2 of its

@@ -205,6 +205,10 @@ TEST(TrigKernel, ReciprocalAndRoot) {
     for (int i = 0; i < 30000; i++) {
         U128 D = {g.bits() | (1ull << 63), g.bits()};
         if (i < 3) D = i == 0 ? U128{1ull << 63, 0} : i == 1 ? U128{~0ull, ~0ull} : U128{(1ull << 63) | 1, 0};
+        // next to the ends of the root's range (its estimate capped there)
+        if (i % 7 == 3) D = {~(g.bits() >> (g.bits() % 64)), g.bits()};
+        if (i % 7 == 4) D = {(1ull << 63) | (g.bits() >> (1 + g.bits() % 63)), g.bits()};
+        D.hi |= 1ull << 63;
         const U128 R = recip(D);
         set_wide(d, Wide{D.hi, D.lo, -1});
         mpfr_ui_div(e, 1, d, MPFR_RNDN);
