@@ -91,7 +91,7 @@ Wide tanh_small(uint64_t m, int ex, uint64_t &err) {
 
 
 Wide log_of(const Wide &w, uint64_t ew, uint64_t &e) {
-    const logk::Approx l = logk::log_fast(logk::Arg{w.hi, w.exp, w.lo}, logk::Base::natural);
+    const logk::Approx l = logk::log_fast(logk::Arg{w.hi, static_cast<int32_t>(w.exp), w.lo}, logk::Base::natural);
     const Wide v = {l.sig.hi, l.sig.lo, l.scale + 127};
     const uint64_t share = v.exp < 0 ? sat_shl(ew + 1, -v.exp) : sat_shr(ew + 1, v.exp);
     e = l.err + share >= (1ull << 62) ? (1ull << 62) : l.err + share;

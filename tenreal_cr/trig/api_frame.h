@@ -22,7 +22,7 @@ inline void deliver(const Result &r, Ext80 *dst) {
             tcr::deliver_class(r.neg, r.v.exp, r.v.hi, (r.v.lo >> 63) != 0, false, dst);
             return;
         case Result::kExact:
-            tcr::finish(r.neg, tcr::Wide{tcr::U128{r.v.hi, r.v.lo}, r.v.exp}, 0, dst);
+            tcr::finish(r.neg, tcr::Wide{tcr::U128{r.v.hi, r.v.lo}, static_cast<int32_t>(r.v.exp)}, 0, dst);
             return;
         case Result::kZero: tcr::deliver_bits(dst, r.neg ? 0x8000 : 0, 0); return;
         case Result::kInf: tcr::deliver_zero_divide(r.neg, dst); return;
@@ -89,7 +89,7 @@ Ext80 *unary_fast(const Ext80 *x, Ext80 *dst, At at_zero, At at_inf, Fast fast, 
     if (biased - 1 < 0x7FFEu && (sig >> 63)) {
         Approx a;
         if (fast(Arg{(se >> 15) != 0, sig, int(biased) - tcr::kExpBias}, a) &&
-            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, a.v.exp}, a.err, dst))
+            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, static_cast<int32_t>(a.v.exp)}, a.err, dst))
             return dst;
     }
     return unary(x, dst, at_zero, at_inf, cls);

@@ -21,10 +21,12 @@
 namespace tenreal_cr {
 
 // (hi 2^64 + lo) 2^(exp - 127): hi's top bit set, so the value is in
-// [2^exp, 2^(exp+1)).
+// [2^exp, 2^(exp+1)).  (exp a full word: a Wide is copied by words, and a
+// narrower field would make the copy read what a narrower store wrote, which
+// the processor cannot forward.)
 struct Wide {
     uint64_t hi, lo;
-    int exp;
+    int64_t exp;
 };
 
 // err 2^k for a bound, saturating at 2^62 (a bound that large decides

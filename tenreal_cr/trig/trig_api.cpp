@@ -112,7 +112,7 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan2(const Ext80 *y, const Ext80 
         Approx a;
         if (tenreal_cr::atan2_fast(Arg{(yse >> 15) != 0, ys, int(yb) - tcr::kExpBias},
                                    Arg{(xse >> 15) != 0, xs, int(xb) - tcr::kExpBias}, a) &&
-            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, a.v.exp}, a.err, dst))
+            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, static_cast<int32_t>(a.v.exp)}, a.err, dst))
             return dst;
     }
     const tcr::Operand oy = tcr::decode(y), ox = tcr::decode(x);
