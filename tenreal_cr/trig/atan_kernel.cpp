@@ -173,20 +173,15 @@ Wide atan_wide(const Wide &z, uint64_t ez, uint64_t &err) {
 
 Fx fx_rsqrt(const Fx &f) {
     const int n = f.n;
-    // start: the 64-bit fast iteration (relative error below 2^-60)
-    const uint64_t top = f.w[n - 2];
-    uint64_t r = kRsqrtStart[(top >> 58) - 16];
-    for (int i = 0; i < 4; i++) {
-        const uint64_t fr = mulhi64(top, r);
-        const uint64_t frr = mulhi64(fr, r) << 2;
-        r = mulhi64(r, (3ull << 62) - frr) << 1;
-    }
+    // start: the 64-bit fast iteration (wide_ops.h: within 2^-58.8
+    // relative, and f's top word within 2^-62 of f)
+    const uint64_t r = rsqrt64(f.w[n - 2]);
     Fx x = fx_zero(n);
     x.w[n - 1] = r >> 62;
     x.w[n - 2] = r << 2;
-    // Newton: x' = x + x (1 - f x^2)/2; from 2^-60 the error squares
+    // Newton: x' = x + x (1 - f x^2)/2; from 2^-58 the error squares
     const Fx one = fx_int(n, 1);
-    for (int bits = 60; bits < 64 * (n - 1) + 4; bits *= 2) {
+    for (int bits = 58; bits < 64 * (n - 1) + 4; bits *= 2) {
         const Fx e = fx_sub(one, fx_mul(f, fx_mul(x, x)));
         x = fx_add(x, fx_shr(fx_mul(x, e), 1));
     }

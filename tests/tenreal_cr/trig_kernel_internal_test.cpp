@@ -231,6 +231,32 @@ TEST(TrigKernel, ReciprocalAndRoot) {
     mpfr_clears(d, e, static_cast<mpfr_ptr>(nullptr));
 }
 
+TEST(TrigKernel, ReciprocalRootStartEveryInterval) {
+    // rsqrt64 within 2^-58.8 relative on every 1/64 interval of [1/4, 1):
+    // both ends, the midpoint and its neighbours, random points
+    Gen g(11);
+    mpfr_t f, e;
+    mpfr_inits2(200, f, e, static_cast<mpfr_ptr>(nullptr));
+    for (uint64_t j = 16; j < 64; j++)
+        for (int k = 0; k < 60; k++) {
+            const uint64_t base = j << 58;
+            uint64_t top = base | (g.bits() >> 6);
+            if (k == 0) top = base;
+            if (k == 1) top = base + (1ull << 58) - 1;
+            if (k == 2 || k == 3 || k == 4) top = base + (1ull << 57) + static_cast<uint64_t>(k - 3);
+            const uint64_t r = rsqrt64(top);
+            set_u64(f, top);
+            mpfr_mul_2si(f, f, -64, MPFR_RNDN);
+            mpfr_sqrt(f, f, MPFR_RNDN);  // sqrt(f)
+            set_u64(e, r);
+            mpfr_mul_2si(e, e, -62, MPFR_RNDN);
+            mpfr_mul(e, e, f, MPFR_RNDN);  // r sqrt(f) ~ 1
+            mpfr_sub_ui(e, e, 1, MPFR_RNDN);
+            EXPECT_LT(std::fabs(mpfr_get_d(e, MPFR_RNDN)), std::ldexp(1.0, -58) / std::pow(2.0, 0.8)) << top;
+        }
+    mpfr_clears(f, e, static_cast<mpfr_ptr>(nullptr));
+}
+
 TEST(TrigKernel, MultiwordReciprocalAndRoot) {
     Gen g(7);
     for (int i = 0; i < 300; i++) {
