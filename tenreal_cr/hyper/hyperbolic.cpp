@@ -45,7 +45,6 @@
 #include "../trig/wide_ops.h"
 #include "hyper_accurate.h"
 #include "hyper_kernels.h"
-#include "exp/exp_fast.h"
 #include "exp/exp_kernel.h"
 #include "log/log_kernel.h"
 
@@ -86,7 +85,8 @@ Wide wide_of(const logk::Approx &a, uint64_t &e) {
 // e^-|x| (negate) or e^|x| for 2^-66 <= |x| < 2^14 from the exponential
 // kernel: relative error below 2^-84.4 (exp_kernel.h).
 Wide exp_of(const Arg &x, bool negate, uint64_t &e) {
-    const tcr::Approx a = tcr::expfast::exp_e(x.m, x.ex, negate);
+    tcr::Approx a;
+    tcr::exp_fast(tcr::Operand{tcr::Kind::normal, negate, static_cast<int32_t>(x.ex), x.m}, tcr::Base::e, &a);
     return wide_of(a, e);
 }
 

@@ -2,9 +2,10 @@
 // Sine and cosine kernels of the circular functions.
 //
 // Fast kernel (128-bit fixed point, u128.h's truncating products: each
-// mulhi is below the exact product by less than 3 units u = 2^-128; a
-// 128 x 64-bit product mulhi_w (below by less than 1 u) and 64 x 64-bit
-// mulhi64 (below by less than 1 unit v = 2^-64) where the terms are small).
+// mulhi is below the exact product by less than 3 units u = 2^-128, a
+// 128 x 64-bit mul128x64_hi (floor(a b 2^-64)) below it by less than 1 u,
+// and a 64 x 64-bit mulhi64 by less than 1 unit v = 2^-64, where the terms
+// are small).
 // Its target is an error near 2^-110, not 2^-128: the rounding test then
 // fails about once in 2^33 calls at worst, and the accurate path takes
 // those.
@@ -22,7 +23,7 @@
 //   steps B_5 .. B_3 in 64-bit words (each within 2.001 v of its exact
 //   value: its coefficient's v, the product's v, the carried error times
 //   tau < 2^-16 and t2's error times B < 0.011); B_2 = c_2 - t2 B_3 by
-//   mulhi_w (within 1 + 1 + 4 (0.011) u plus tau 2.001 v < 2^49 u + 3 u);
+//   mul128x64_hi (within 1 + 1 + 4 (0.011) u plus tau 2.001 v < 2^49 u + 3 u);
 //   B_1 and B_0 by mulhi (each within 1 + 3 + 4 B u plus tau times the
 //   carried error: B_1 within 2^33 u + 5 u, B_0 within 2^17 u + 7 u).  So
 //   Ch is within 2^17 + 1024 + 7 u, Sh = mulhi(t, B_0) within 3 u + t
@@ -62,10 +63,6 @@ namespace {
 
 inline U128 u(const uint64_t (&w)[2]) { return {w[0], w[1]}; }
 
-// floor(a b / 2^64) less at most 1 for a 128-bit a and a 64-bit b: the
-// 128-bit product a.hi b and the top word of a.lo b.
-inline U128 mulhi_w(U128 a, uint64_t b) { return add(mul64(a.hi, b), U128{0, mulhi64(a.lo, b)}); }
-
 // sum_{k<6} (-1)^k c_k t^2k by Horner in t^2 < 2^-16 (t2, in 2^-128
 // units): B_5 .. B_3 in 64-bit words, B_2 by a 128 x 64-bit product, B_1
 // and B_0 in 128 bits.
@@ -74,7 +71,7 @@ inline U128 mulhi_w(U128 a, uint64_t b) { return add(mul64(a.hi, b), U128{0, mul
     uint64_t h = c[5][0];
     h = c[4][0] - mulhi64(t2h, h);
     h = c[3][0] - mulhi64(t2h, h);
-    U128 b = sub(u(c[2]), mulhi_w(t2, h));
+    U128 b = sub(u(c[2]), mul128x64_hi(t2, h));
     b = sub(u(c[1]), mulhi(t2, b));
     return sub(u(c[0]), mulhi(t2, b));
 }
