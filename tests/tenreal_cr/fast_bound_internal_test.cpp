@@ -4,12 +4,17 @@
 // MPFR: within its stated bound in units of its last bit, on random
 // arguments over each function's whole fast range (all 64 significand bits
 // random, the exponents weighted to where the kernels switch) and at each
-// switch: the table and binade edges, 2^-4, 1/2, 2, 23, 46, 2^11 and 2^64.
+// switch: the table and binade edges, 2^-4, 1/2, 2, 23, 46, 2^11 and 2^64;
+// and on the arguments where the bound is tightest: the binary80 numbers
+// nearest multiples of pi/2 (sin, cos, tan) and each function's hard cases.
 // A bound too small by a little would show in the rounding only once in
 // millions of calls; here it shows at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "cr_driver.h"
 
 #include "hyper/hyperbolic.h"
 #include "trig/circular.h"
@@ -122,6 +127,46 @@ TEST_P(FastBound, Switches) {
         }
     }
     mpfr_clear(v);
+}
+
+// A finite nonzero binary80 operand as an Arg (denormals normalised).
+bool arg_of_ext(const Ext80 &v, Arg &out) {
+    uint64_t m;
+    uint16_t se;
+    std::memcpy(&m, v.b, 8);
+    std::memcpy(&se, v.b + 8, 2);
+    const int biased = se & 0x7fff;
+    if (biased == 0x7fff || m == 0 || (biased != 0 && !(m >> 63))) return false;
+    int ex = biased == 0 ? 1 - 16383 : biased - 16383;
+    while (!(m >> 63)) {
+        m <<= 1;
+        ex--;
+    }
+    out = Arg{(se >> 15) != 0, m, ex};
+    return true;
+}
+
+TEST_P(FastBound, WorstReductionsAndHardCases) {
+    const Case &c = GetParam();
+    // x next to n pi/2, where the reduced argument has lost most of its
+    // leading bits: sin, cos and tan (both signs, and one unit either side)
+    if (c.fast == sin_fast || c.fast == cos_fast || c.fast == tan_fast) {
+        const std::vector<Arg> worst = worst_reductions();
+        ASSERT_GE(worst.size(), 100u);
+        for (const Arg &w : worst)
+            for (int64_t d = -1; d <= 1; d++) {
+                const uint64_t md = w.m + static_cast<uint64_t>(d);
+                if (md >> 63)
+                    for (bool neg : {false, true}) check(c, Arg{neg, md, w.ex});
+            }
+    }
+    // the arguments whose values lie next to a rounding boundary
+    const std::vector<Ext80> hard = crt::read_cases(std::string(c.name) + "_hard.txt");
+    ASSERT_FALSE(hard.empty()) << c.name << "_hard.txt";
+    for (const Ext80 &v : hard) {
+        Arg x;
+        if (arg_of_ext(v, x)) check(c, x);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Trig, FastBound, ::testing::ValuesIn(kCases),
