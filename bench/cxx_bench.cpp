@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The C++ layer's operators and functions beside the C calls they stand
-// for, in one run: each pair should cost the same.
+// The C++ layer in one run: ext80's operators and functions beside the C
+// calls they stand for (each pair should cost the same), and generic
+// kernels (Horner's scheme, a sum of square roots, a dot product, Eigen's
+// matrix product and LU decomposition) instantiated for long double, ext80
+// and reg80 side by side: reg80 should run at long double's speed.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "tenreal.hpp"
+#if TENREAL_BENCH_EIGEN
+#include <Eigen/Dense>
+
+#include "tenreal/eigen.hpp"
+#endif
 
 namespace {
 
@@ -169,6 +180,101 @@ void BM_expression_cxx(benchmark::State &state) {
 }
 BENCHMARK(BM_expression_c);
 BENCHMARK(BM_expression_cxx);
+
+// ---- generic kernels ----
+
+using tenreal::reg80;
+
+template <class T>
+std::vector<T> sample(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0.5, 1.5);
+    std::vector<T> v;
+    for (std::size_t i = 0; i < n; ++i) v.push_back(T(u(gen)));
+    return v;
+}
+
+// Horner's scheme of degree 20 at 256 points.
+template <class T>
+T horner(const T *c, int degree, T x) {
+    T r = c[degree];
+    for (int i = degree - 1; i >= 0; --i) r = r * x + c[i];
+    return r;
+}
+template <class T>
+void BM_kernel_horner(benchmark::State &state) {
+    const auto c = sample<T>(21, 1), xs = sample<T>(256, 2);
+    for (auto _ : state) {
+        T sum = T(0);
+        for (const T &x : xs) sum += horner(c.data(), 20, x);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+// The sum of sqrt(x * x + 1) over 1024 values.
+template <class T>
+void BM_kernel_sqrt_sum(benchmark::State &state) {
+    using std::sqrt;
+    const auto xs = sample<T>(1024, 3);
+    for (auto _ : state) {
+        T sum = T(0);
+        for (const T &x : xs) sum += sqrt(x * x + T(1));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+// The dot product of two vectors of 1024 values.
+template <class T>
+void BM_kernel_dot(benchmark::State &state) {
+    const auto a = sample<T>(1024, 4), b = sample<T>(1024, 5);
+    for (auto _ : state) {
+        T sum = T(0);
+        for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+#if TENREAL_BENCH_EIGEN
+template <class T>
+using Matrix = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
+template <class T>
+Matrix<T> random_matrix(int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    Matrix<T> m(n, n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) m(i, j) = T(u(gen));
+    return m;
+}
+// Eigen's 64 x 64 product and partially pivoted LU.
+template <class T>
+void BM_kernel_eigen_product(benchmark::State &state) {
+    const Matrix<T> a = random_matrix<T>(64, 6), b = random_matrix<T>(64, 7);
+    Matrix<T> c(64, 64);
+    for (auto _ : state) {
+        c.noalias() = a * b;
+        benchmark::DoNotOptimize(c.data());
+        benchmark::ClobberMemory();
+    }
+}
+template <class T>
+void BM_kernel_eigen_lu(benchmark::State &state) {
+    const Matrix<T> a = random_matrix<T>(64, 8);
+    for (auto _ : state) {
+        Eigen::PartialPivLU<Matrix<T>> lu(a);
+        benchmark::DoNotOptimize(lu.matrixLU().data());
+        benchmark::ClobberMemory();
+    }
+}
+#endif
+#define KERNEL(name)                               \
+    BENCHMARK_TEMPLATE(name, long double);         \
+    BENCHMARK_TEMPLATE(name, reg80);               \
+    BENCHMARK_TEMPLATE(name, ext80)
+KERNEL(BM_kernel_horner);
+KERNEL(BM_kernel_sqrt_sum);
+KERNEL(BM_kernel_dot);
+#if TENREAL_BENCH_EIGEN
+KERNEL(BM_kernel_eigen_product);
+KERNEL(BM_kernel_eigen_lu);
+#endif
 
 }  // namespace
 

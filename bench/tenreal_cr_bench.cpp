@@ -21,12 +21,39 @@
 
 #include "tenreal_cr.h"
 
-#if defined(TENREAL_CR_BENCH_COREMATH)
+// CORE-MATH's functions that the build found in the checkout (the CMake
+// list defines TENREAL_CR_BENCH_CM_<name> for each): CM(cr_<name>) is the
+// function, or null where it was not built.
+#define CM(f) CM_##f
+#if defined(TENREAL_CR_BENCH_CM_expl)
 extern "C" long double cr_expl(long double);
+#define CM_cr_expl cr_expl
+#else
+#define CM_cr_expl nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_exp2l)
 extern "C" long double cr_exp2l(long double);
+#define CM_cr_exp2l cr_exp2l
+#else
+#define CM_cr_exp2l nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_log2l)
 extern "C" long double cr_log2l(long double);
+#define CM_cr_log2l cr_log2l
+#else
+#define CM_cr_log2l nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_cbrtl)
 extern "C" long double cr_cbrtl(long double);
+#define CM_cr_cbrtl cr_cbrtl
+#else
+#define CM_cr_cbrtl nullptr
+#endif
+#if defined(TENREAL_CR_BENCH_CM_hypotl)
 extern "C" long double cr_hypotl(long double, long double);
+#define CM_cr_hypotl cr_hypotl
+#else
+#define CM_cr_hypotl nullptr
 #endif
 
 namespace {
@@ -42,11 +69,6 @@ struct Case {
     long double lo, hi;
 };
 
-#if defined(TENREAL_CR_BENCH_COREMATH)
-#define CM(f) f
-#else
-#define CM(f) nullptr
-#endif
 
 long double glibc_expl(long double x) { return expl(x); }
 long double glibc_exp2l(long double x) { return exp2l(x); }

@@ -10,7 +10,13 @@
 //            loops over a long double array (items = elements)
 //   growth:  the functions whose time grows with an argument, at sizes that
 //            show how (degrees of freedom, magnitudes, counts); no reference
+//   tails:   the chi-square, t and F tails at large degrees of freedom
+//            beside Boost.Math's gamma_q and ibetac in long double, one
+//            run: chi-square at x = df and df + 3 sqrt(2 df), t at t = 1,
+//            F with df1 = 3 at f = 1, and F's lower tail with both df even
 #include <benchmark/benchmark.h>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -251,8 +257,74 @@ void BM_tenreal_searchzero(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kElements);
 }
 
+// ---- tails at large degrees of freedom, beside Boost.Math ----
+
+long double chi_statistic(int64_t df, int64_t where) {
+    return where ? df + 3 * std::sqrt(2.0L * df) : static_cast<long double>(df);
+}
+
+void BM_tenreal_chi_u_large(benchmark::State &state) {
+    const int32_t df = int32_t(state.range(0));
+    const Ext80 x = ext_of(chi_statistic(df, state.range(1)));
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_chi_u(df, &x, &d));
+}
+
+void BM_boost_gamma_q(benchmark::State &state) {
+    const long double a = state.range(0) / 2.0L, h = chi_statistic(state.range(0), state.range(1)) / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(boost::math::gamma_q(a, h));
+}
+
+void BM_tenreal_t_u_large(benchmark::State &state) {
+    const int32_t df = int32_t(state.range(0));
+    const Ext80 t = ext_of(1);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_t_u(df, &t, &d));
+}
+
+void BM_boost_t_upper(benchmark::State &state) {
+    const long double df = static_cast<long double>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(boost::math::ibetac(0.5L, df / 2, 1 / (1 + df)) / 2);
+}
+
+void BM_tenreal_f_u_3_n(benchmark::State &state) {
+    const int32_t n = int32_t(state.range(0));
+    const Ext80 f = ext_of(1);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_f_u(3, n, &f, &d));
+}
+
+void BM_boost_f_upper_3_n(benchmark::State &state) {
+    const long double n = static_cast<long double>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(boost::math::ibetac(1.5L, n / 2, 3 / (3 + n)));
+}
+
+void BM_tenreal_f_d_2_n(benchmark::State &state) {
+    const int32_t n = int32_t(state.range(0));
+    const Ext80 f = ext_of(1);
+    Ext80 d;
+    for (auto _ : state) benchmark::DoNotOptimize(tenreal_dist_f_d(2, n, &f, &d));
+}
+
+void BM_boost_f_lower_2_n(benchmark::State &state) {
+    const long double n = static_cast<long double>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(boost::math::ibeta(1.0L, n / 2, 2 / (2 + n)));
+}
+
 }  // namespace
 
+BENCHMARK(BM_tenreal_chi_u_large)
+    ->ArgsProduct({{100000, 10000000, 2147483646, 2147483647}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_gamma_q)
+    ->ArgsProduct({{100000, 10000000, 2147483646, 2147483647}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_t_u_large)->Arg(100000)->Arg(10000000)->Arg(2147483647)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_t_upper)->Arg(100000)->Arg(10000000)->Arg(2147483647)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_f_u_3_n)->Arg(100000)->Arg(100001)->Arg(2147483647)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_f_upper_3_n)->Arg(100000)->Arg(100001)->Arg(2147483647)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tenreal_f_d_2_n)->Arg(33554432)->Arg(2147483646)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_boost_f_lower_2_n)->Arg(33554432)->Arg(2147483646)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tenreal_gamma);
 BENCHMARK(BM_tgammal);
 BENCHMARK(BM_tenreal_jn)->Arg(0)->Arg(5);

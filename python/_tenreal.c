@@ -39,7 +39,6 @@
 #include <string.h>
 #include <xmmintrin.h>
 
-#include "numtext.h"
 #include "tenreal.h"
 #ifdef TENREAL_PY_HAVE_CR
 #include "tenreal_cr.h"
@@ -55,12 +54,21 @@ typedef void(TENREAL_CALL *fn_frexp)(const Ext80 *, int32_t *, Ext80 *);
 typedef int32_t(TENREAL_CALL *fn_stat)(const Ext80 *, int32_t, Ext80 *);
 typedef void (*any_fn)(void);
 
-#define CW_FIELDS (TENREAL_CW_RC | TENREAL_CW_PC)
+/* The fields of the word a context sets, and those a loop's window sets. */
+#define CONTEXT_FIELDS (TENREAL_CW_RC | TENREAL_CW_PC)
 #define CW_LOOP_BITS (TENREAL_CW_MASKS | TENREAL_CW_PC | TENREAL_CW_RC)
-#define DEFAULT_FIELDS (TENREAL_CW_DEFAULT & CW_FIELDS)
+#define DEFAULT_FIELDS (TENREAL_CW_DEFAULT & CONTEXT_FIELDS)
 
-/* The default NaN, from the library itself at import. */
-static Ext80 default_nan;
+/* The library's default NaN, from its two words in tenreal.h: the
+ * significand in bytes 0-7 and the sign and exponent in 8-9, low byte
+ * first. */
+#define NAN_SIG_BYTE(k) ((uint8_t)(TENREAL_DEFAULT_NAN_SIGNIFICAND >> (8 * (k))))
+static const Ext80 default_nan = {{
+    NAN_SIG_BYTE(0), NAN_SIG_BYTE(1), NAN_SIG_BYTE(2), NAN_SIG_BYTE(3), NAN_SIG_BYTE(4),
+    NAN_SIG_BYTE(5), NAN_SIG_BYTE(6), NAN_SIG_BYTE(7),
+    (uint8_t)(TENREAL_DEFAULT_NAN_SIGN_EXPONENT & 0xFF),
+    (uint8_t)(TENREAL_DEFAULT_NAN_SIGN_EXPONENT >> 8)}};
+#undef NAN_SIG_BYTE
 
 /* ---- the context's rounding and precision ---- */
 
@@ -93,8 +101,8 @@ static void word_value(PyObject *v, uint32_t *fields, uint32_t *set) {
     *fields = DEFAULT_FIELDS;
     *set = 0;
     if (v && PyTuple_Check(v) && PyTuple_GET_SIZE(v) == 3) {
-        *fields = (uint32_t)PyLong_AsUnsignedLong(PyTuple_GET_ITEM(v, 0)) & CW_FIELDS;
-        *set = (uint32_t)PyLong_AsUnsignedLong(PyTuple_GET_ITEM(v, 1)) & CW_FIELDS;
+        *fields = (uint32_t)PyLong_AsUnsignedLong(PyTuple_GET_ITEM(v, 0)) & CONTEXT_FIELDS;
+        *set = (uint32_t)PyLong_AsUnsignedLong(PyTuple_GET_ITEM(v, 1)) & CONTEXT_FIELDS;
     }
 }
 
@@ -153,7 +161,7 @@ static PyObject *word_enter(PyObject *self, PyObject *args) {
     unsigned int mask, bits;
     if (!PyArg_ParseTuple(args, "II", &mask, &bits))
         return NULL;
-    mask &= CW_FIELDS;
+    mask &= CONTEXT_FIELDS;
     PyObject *cur = word_current();
     uint32_t fields, set;
     word_value(cur, &fields, &set);
@@ -202,7 +210,8 @@ static PyObject *word_exit(PyObject *self, PyObject *unused) {
     if (block_depth > 0)
         block_depth--;
     uint32_t unit = tenreal_storecw();
-    tenreal_loadcw((unit & ~CW_FIELDS) | (fields & set) | (block_base & CW_FIELDS & ~set));
+    tenreal_loadcw((unit & ~CONTEXT_FIELDS) | (fields & set) |
+                   (block_base & CONTEXT_FIELDS & ~set));
     Py_RETURN_NONE;
 }
 
@@ -210,7 +219,7 @@ static PyObject *word_exit(PyObject *self, PyObject *unused) {
 static PyObject *current_word(PyObject *self, PyObject *unused) {
     (void)self;
     (void)unused;
-    return PyLong_FromUnsignedLong((tenreal_storecw() & ~CW_FIELDS) | context_fields());
+    return PyLong_FromUnsignedLong((tenreal_storecw() & ~CONTEXT_FIELDS) | context_fields());
 }
 
 /* ---- the floating-point window of one loop ---- */
@@ -229,7 +238,7 @@ typedef struct {
  * loaded. */
 static void fp_enter(fp_window *w) {
     uint32_t cw = tenreal_storecw2();
-    uint32_t want = (cw & ~CW_FIELDS) | context_fields() | TENREAL_CW_MASKS;
+    uint32_t want = (cw & ~CONTEXT_FIELDS) | context_fields() | TENREAL_CW_MASKS;
     w->caller = cw;
     w->changed = ((want ^ cw) & CW_LOOP_BITS) != 0;
     w->before = tenreal_exceptionflags(TENREAL_SW_FLAGS);
@@ -294,15 +303,15 @@ static int read_longdouble(const char *p, int32_t *n) {
     uint16_t se;
     memcpy(&sig, p, 8);
     memcpy(&se, p + 8, 2);
-    int negative = se >> 15;
-    int biased = se & 0x7FFF;
+    int negative = (se & TENREAL_SIGN_BIT) != 0;
+    int biased = se & TENREAL_EXPONENT_MASK;
     if (biased == 0 && sig == 0) {
         *n = 0;
         return 1;
     }
-    if (biased == 0x7FFF || !(sig >> 63))
+    if (biased == TENREAL_EXPONENT_MASK || !(sig >> 63))
         return -1; /* infinities, NaNs, denormals, unsupported encodings */
-    int e = biased - 16383;
+    int e = biased - TENREAL_EXPONENT_BIAS;
     if (e < 0)
         return -1;
     if (e < 63 && (sig << (e + 1)) != 0)
@@ -325,8 +334,8 @@ typedef struct {
 /* Raises ValueError for an order that is not an integer (from a loop that
  * may run without the GIL; numpy raises it when the loop returns). */
 static void bad_order(const loop_data *d, const char *p) {
-    char text[NUMTEXT_LDTOA_MAX + 1];
-    if (tenreal_numtext_ldtoa((const Ext80 *)p, text) < 0)
+    char text[TENREAL_NUMTEXT_LDTOA_SIZE];
+    if (tenreal_numtext_ldtoa((const Ext80 *)p, text) != TENREAL_NUMTEXT_OK)
         strcpy(text, "?");
     PyGILState_STATE g = PyGILState_Ensure();
     PyErr_Format(PyExc_ValueError,
@@ -463,7 +472,9 @@ static void loop_trunc(char **args, npy_intp const *dims, npy_intp const *steps,
     fp_window w;
     fp_enter(&w);
     for (npy_intp i = 0; i < dims[0]; i++, in += steps[0], out += steps[1]) {
-        if ((unsigned char)in[9] & 0x80)
+        uint16_t se;
+        memcpy(&se, in + 8, sizeof se);
+        if (se & TENREAL_SIGN_BIT)
             tenreal_ceil((const Ext80 *)in, (Ext80 *)out);
         else
             tenreal_floor((const Ext80 *)in, (Ext80 *)out);
@@ -752,20 +763,24 @@ static PyObject *statistics(PyObject *self, PyObject *args) {
 
 /* ---- text ---- */
 
-#define TEXT_SIZE (NUMTEXT_LDTOA_MAX + 1)
+#define TEXT_SIZE TENREAL_NUMTEXT_LDTOA_SIZE
 
 /* The bridge is loaded once, with the GIL held, before any conversion runs
  * without it: loading must not overlap another call of the bridge. */
 static int bridge_loaded;
+
+static void text_library_missing(void) {
+    PyErr_SetString(PyExc_RuntimeError,
+                    "tenreal: the text library numtext could not be loaded "
+                    "(libnumtext.so.1 is looked for beside libtenreal.so.1)");
+}
 
 static int bridge_ready(void) {
     int loaded = bridge_loaded;
     if (!loaded)
         loaded = bridge_loaded = tenreal_numtext_init() == 1;
     if (!loaded)
-        PyErr_SetString(PyExc_RuntimeError,
-                        "tenreal: the text library numtext could not be loaded "
-                        "(libnumtext.so.1 is looked for beside libtenreal.so.1)");
+        text_library_missing();
     return loaded;
 }
 
@@ -788,23 +803,27 @@ static PyObject *to_text(PyObject *self, PyObject *arg) {
     const char *src = PyArray_BYTES(a);
     npy_intp itemsize = PyArray_ITEMSIZE(a);
     size_t longest = 1;
-    int failed = 0;
+    int32_t failed = TENREAL_NUMTEXT_OK;
     Py_BEGIN_ALLOW_THREADS
     for (npy_intp i = 0; i < n; i++) {
         char *t = texts + i * TEXT_SIZE;
-        if (tenreal_numtext_ldtoa((const Ext80 *)(src + i * itemsize), t) != NUMTEXT_OK) {
-            failed = 1;
+        failed = tenreal_numtext_ldtoa((const Ext80 *)(src + i * itemsize), t);
+        if (failed != TENREAL_NUMTEXT_OK)
             break;
-        }
         size_t len = strlen(t);
         if (len > longest)
             longest = len;
     }
     Py_END_ALLOW_THREADS
-    if (failed) {
+    if (failed != TENREAL_NUMTEXT_OK) {
         free(texts);
         Py_DECREF(a);
-        PyErr_SetString(PyExc_RuntimeError, "tenreal.to_text: the text library failed");
+        /* the companion released and not found again since the import */
+        if (failed == TENREAL_NUMTEXT_MISSING)
+            text_library_missing();
+        else
+            PyErr_Format(PyExc_RuntimeError, "tenreal.to_text: the text library failed (%d)",
+                         (int)failed);
         return NULL;
     }
     PyArray_Descr *descr = PyArray_DescrNewFromType(NPY_UNICODE);
@@ -879,17 +898,21 @@ static int read_unsupported(const char *t, char *dst) {
 }
 
 /* Reads one whole text (NUL-terminated, white space allowed around the
- * number) into dst; 0 on success, 1 for bad text. */
+ * number) into dst; 0 on success, 1 for bad text, -1 when the companion
+ * cannot be loaded. */
 static int read_text(const char *text, char *dst) {
     char *end = NULL;
     int32_t r = tenreal_numtext_strtold(text, &end, (Ext80 *)dst);
-    if (r == NUMTEXT_NO_NUMBER) {
+    if (r == TENREAL_NUMTEXT_MISSING)
+        return -1;
+    if (r == TENREAL_NUMTEXT_NO_NUMBER) {
         while (is_space(*text))
             text++;
         return read_unsupported(text, dst);
     }
     /* overflow and underflow store the rounded value, as float() does */
-    if (r != NUMTEXT_OK && r != NUMTEXT_OVERFLOW && r != NUMTEXT_UNDERFLOW)
+    if (r != TENREAL_NUMTEXT_OK && r != TENREAL_NUMTEXT_OVERFLOW &&
+        r != TENREAL_NUMTEXT_UNDERFLOW)
         return 1;
     while (is_space(*end))
         end++;
@@ -941,6 +964,7 @@ static PyObject *from_text(PyObject *self, PyObject *arg) {
     char *dst = PyArray_BYTES(out);
     npy_intp outsize = PyArray_ITEMSIZE(out);
     npy_intp bad = -1;
+    int missing = 0;
     Py_BEGIN_ALLOW_THREADS
     for (npy_intp i = 0; i < n && bad < 0; i++) {
         const char *s = src + i * itemsize;
@@ -959,11 +983,23 @@ static PyObject *from_text(PyObject *self, PyObject *arg) {
             text[k] = (char)c;
         }
         text[len] = '\0';
-        if (!ok || read_text(text, dst + i * outsize) != 0)
+        int r = ok ? read_text(text, dst + i * outsize) : 1;
+        if (r < 0) {
+            missing = 1;
+            break;
+        }
+        if (r)
             bad = i;
     }
     Py_END_ALLOW_THREADS
     free(text);
+    if (missing) {
+        /* the companion released and not found again since the import */
+        Py_DECREF(out);
+        Py_DECREF(a);
+        text_library_missing();
+        return NULL;
+    }
     if (bad >= 0) {
         PyObject *item = PyArray_GETITEM(a, src + bad * itemsize);
         Py_DECREF(out);
@@ -1057,27 +1093,39 @@ static struct PyModuleDef module = {
 /* ---- the interface's facts, from the C headers ---- */
 
 static int add_constants(PyObject *m) {
+    /* tenreal.h's names without their prefix TENREAL_ */
     static const struct {
         const char *name;
-        long value;
+        long long value;
     } constants[] = {
-#define C(name) {#name, (long)TENREAL_##name}
+#define C(name) {#name, (long long)TENREAL_##name}
+        /* control and status words */
         C(CW_IM), C(CW_DM), C(CW_ZM), C(CW_OM), C(CW_UM), C(CW_PM), C(CW_MASKS), C(CW_PC),
         C(CW_PC_24), C(CW_PC_53), C(CW_PC_64), C(CW_RC), C(CW_RC_NEAREST), C(CW_RC_DOWN),
-        C(CW_RC_UP), C(CW_RC_ZERO), C(CW_DEFAULT), C(SW_IE), C(SW_DE), C(SW_ZE), C(SW_OE),
-        C(SW_UE), C(SW_PE), C(SW_FLAGS), C(VERSION_WORD),
+        C(CW_RC_UP), C(CW_RC_ZERO), C(CW_IC), C(CW_FIELDS), C(CW_READS_AS_ONE), C(CW_DEFAULT),
+        C(SW_IE), C(SW_DE), C(SW_ZE), C(SW_OE), C(SW_UE), C(SW_PE), C(SW_FLAGS),
+        /* the encoding's sign and exponent word */
+        C(SIGN_BIT), C(EXPONENT_MASK), C(EXPONENT_BIAS), C(DEFAULT_NAN_SIGN_EXPONENT),
+        C(INDEFINITE_SIGN_EXPONENT),
+        /* the text bridge: results, sizes and limits */
+        C(NUMTEXT_MISSING), C(NUMTEXT_OK), C(NUMTEXT_NO_NUMBER), C(NUMTEXT_OVERFLOW),
+        C(NUMTEXT_UNDERFLOW), C(NUMTEXT_BAD_FORMAT), C(NUMTEXT_TRUNCATED),
+        C(NUMTEXT_BAD_ARGUMENT), C(NUMTEXT_LDTOA_SIZE), C(NUMTEXT_FIELD_MAX),
+        C(NUMTEXT_FIXED_MAX), C(VERSION_WORD),
 #undef C
-#define C(name) {#name, (long)name}
-        C(NUMTEXT_OK), C(NUMTEXT_NO_NUMBER), C(NUMTEXT_OVERFLOW), C(NUMTEXT_UNDERFLOW),
-        C(NUMTEXT_LDTOA_MAX), C(INT32_MAX),
-#undef C
+        /* the library's counts are int32_t */
+        {"INT32_MAX", INT32_MAX},
         {"ST_SUM", ST_SUM}, {"ST_SUM_SQUARE", ST_SUM_SQUARE}, {"ST_SUM_MUL", ST_SUM_MUL},
         {"ST_MEAN", ST_MEAN}, {"ST_GEOMETRIC_MEAN", ST_GEOMETRIC_MEAN},
         {"ST_VARIANCE", ST_VARIANCE}, {"ST_MAXMIN", ST_MAXMIN},
     };
     for (size_t i = 0; i < sizeof constants / sizeof constants[0]; i++)
-        if (PyModule_AddIntConstant(m, constants[i].name, constants[i].value) < 0)
+        if (PyModule_AddObject(m, constants[i].name,
+                               PyLong_FromLongLong(constants[i].value)) < 0)
             return -1;
+    if (PyModule_AddObject(m, "DEFAULT_NAN_SIGNIFICAND",
+                           PyLong_FromUnsignedLongLong(TENREAL_DEFAULT_NAN_SIGNIFICAND)) < 0)
+        return -1;
     if (PyModule_AddObject(m, "DEFAULT_NAN",
                            PyBytes_FromStringAndSize((const char *)&default_nan, 10)) < 0)
         return -1;
@@ -1107,7 +1155,6 @@ static int add_ufunc_table(PyObject *target, ufunc_entry *table, size_t count) {
 PyMODINIT_FUNC PyInit__tenreal(void) {
     import_array();
     import_umath();
-    tenreal_qnan(0, &default_nan);
     PyObject *m = PyModule_Create(&module);
     if (!m)
         return NULL;

@@ -127,11 +127,11 @@ LAYER_NOTE = (
 
 # The Python-level functions: (C functions whose comments they carry, text).
 STATS = {
-    "sum": (("tenreal_sum",), "Sum from +0 in index order (tenreal_sum)."),
+    "sum": (("tenreal_sum",), "Sum in index order (tenreal_sum)."),
     "sum_square": (("tenreal_sum_square", "tenreal_sum"),
-                   "Sum of the squares from +0 in index order (tenreal_sum_square)."),
+                   "Sum of the squares in index order (tenreal_sum_square)."),
     "sum_mul": (("tenreal_sum_mul", "tenreal_sum"),
-                "Dot product a0*b0 + a1*b1 + ... from +0 in index order (tenreal_sum_mul)."),
+                "Dot product a0*b0 + a1*b1 + ... in index order (tenreal_sum_mul)."),
     "mean": (("tenreal_mean_a", "tenreal_sum"),
              "Arithmetic mean: the sum in index order divided by the count (tenreal_mean_a)."),
     "geometric_mean": (("tenreal_mean_g", "tenreal_sum"), "Geometric mean (tenreal_mean_g)."),

@@ -14,7 +14,7 @@ rm -rf "$work" && mkdir -p "$work" "$prefix"
 unpack() {  # unpack NAME: the one orig tarball of NAME, into $work; prints the directory
   local tarball
   tarball=$(compgen -G "$sources/$1_*.orig.tar.*" | head -n 1)
-  [ -n "$tarball" ] || { echo "no $1 sources in $sources (run scripts/setup.sh)" >&2; exit 1; }
+  [ -n "$tarball" ] || { echo "build-windows-deps.sh: no $1 sources in $sources (bash scripts/setup.sh test fetches them)" >&2; exit 1; }
   tar -xf "$tarball" -C "$work"
   echo "$work/$(tar -tf "$tarball" | head -n 1 | cut -d/ -f1)"
 }
@@ -25,11 +25,11 @@ sed -i 's| doc/Makefile | |' "$gmp/configure"
 sed -i 's|^\(SUBDIRS = .*\) doc$|\1|' "$gmp/Makefile.in"
 (cd "$gmp" && ./configure -q --host=$host CC="$cc" --disable-shared --enable-static --prefix="$prefix" \
    && make -s -j"$jobs" && make -s install) >"$work/gmp.log" 2>&1 \
-  || { tail -n 30 "$work/gmp.log" >&2; exit 1; }
+  || { tail -n 30 "$work/gmp.log" >&2; echo "build-windows-deps.sh: building GMP for $host failed (the log's end is above)" >&2; exit 1; }
 
 mpfr=$(unpack mpfr4)
 (cd "$mpfr" && ./configure -q --host=$host CC="$cc" --disable-shared --enable-static --with-gmp="$prefix" \
    --prefix="$prefix" && make -s -j"$jobs" && make -s install) >"$work/mpfr.log" 2>&1 \
-  || { tail -n 30 "$work/mpfr.log" >&2; exit 1; }
+  || { tail -n 30 "$work/mpfr.log" >&2; echo "build-windows-deps.sh: building MPFR for $host failed (the log's end is above)" >&2; exit 1; }
 rm -rf "$work"
 echo "GMP and MPFR for $host in $prefix"

@@ -15,7 +15,8 @@ if [ ! -e "$prefix/.ready" ]; then
   (
     flock 9
     if [ ! -e "$prefix/.ready" ]; then
-      wineboot --init >/dev/null 2>&1
+      wineboot --init >"$prefix.init.log" 2>&1 ||
+        { tail -n 20 "$prefix.init.log" >&2; echo "wine-run.sh: wineboot --init of the prefix $prefix failed" >&2; exit 1; }
       wineserver --wait
       touch "$prefix/.ready"
     fi

@@ -748,49 +748,50 @@ TENREAL_API void TENREAL_CALL tenreal_copysign(const Ext80 *sign_src, const Ext8
  * operation, the result already stored.  Other failures are the unit's own
  * exceptions: masked, the unit's response is stored; unmasked, the trap
  * comes before dst is written.  Denormal operand and precision may be raised
- * by any of them.  Accuracy figures are the largest errors measured at
- * 64-bit precision, nearest, on an AMD EPYC and an Intel Xeon (the larger of
- * the two).  The last bit of F2XM1 and FYL2X differs between processor
- * models (each is documented within 1 ulp), so another unit may differ a
- * little from these figures.
+ * by any of them.  Accuracy figures are bounds at 64-bit precision, round
+ * to nearest: each lies above the largest error measured on 10^6 random
+ * points of its region (all 64 significand bits random) on an AMD EPYC,
+ * with room for another unit's F2XM1 and FYL2X, whose last bit differs
+ * between processor models (each is documented within 1 ulp); the
+ * measured largest error follows in brackets.
  */
 
-/* Square root (FSQRT, 0 ulp).  x < 0, -infinity included: invalid, the x87
- * indefinite; -0 gives -0. */
+/* Square root (FSQRT, correctly rounded).  x < 0, -infinity included:
+ * invalid, the x87 indefinite; -0 gives -0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_sqrt(const Ext80 *x, Ext80 *dst);
-/* Cube root of x > 0 through the logarithm (28 ulp for x in [2^-64, 2^64],
- * growing with |ln x| to 7300 ulp at the ends of the range); +0 and -0 are
- * returned unchanged.  x < 0: invalid, NaN (no sign is restored); +infinity:
- * invalid, NaN. */
+/* Cube root of x > 0 through the logarithm (33 ulp for x in [2^-64, 2^64]
+ * [30.5], growing with |ln x| to 8100 ulp at the ends of the range [7661]);
+ * +0 and -0 are returned unchanged.  x < 0: invalid, NaN (no sign is
+ * restored); +infinity: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_cbrt(const Ext80 *x, Ext80 *dst);
-/* e^x (1.4 ulp for |x| <= 1; the rounding of x * log2(e) makes the error
- * grow with |x|, to 9200 ulp near the bounds).  An infinity: invalid, NaN.
- * x above about 11356.52: overflow, +infinity; below about -11355.14:
- * underflow, a denormal or 0. */
+/* e^x (2.1 ulp for |x| <= 1 [1.54]; the rounding of x * log2(e) makes the
+ * error grow with |x|, to 10100 ulp near the bounds [9623]).  An infinity:
+ * invalid, NaN.  x above about 11356.52: overflow, +infinity; below about
+ * -11355.14: underflow, a denormal or 0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_exp(const Ext80 *x, Ext80 *dst);
-/* 2^x (0.8 ulp over the whole range).  An infinity: invalid, NaN;
+/* 2^x (1.3 ulp over the whole range [0.78]).  An infinity: invalid, NaN;
  * x >= 16384: overflow, +infinity; x < -16382: underflow. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_pow2(const Ext80 *x, Ext80 *dst);
 /* 10^x by x * log2(10), the constant stored rounded to nearest whatever the
- * rounding control (2.5 ulp for |x| <= 1, 8800 ulp near the bounds).  An
- * infinity: invalid, NaN; overflow and underflow as for tenreal_exp (bounds
- * about 4932.08 and -4931.48). */
+ * rounding control (3.2 ulp for |x| <= 1 [2.56], 10000 ulp near the bounds
+ * [9539]).  An infinity: invalid, NaN; overflow and underflow as for
+ * tenreal_exp (bounds about 4932.08 and -4931.48). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_pow10(const Ext80 *x, Ext80 *dst);
 /* Natural, common and base-2 logarithms: log2(x) by FYL2X, divided by the
  * unit's log2(e) and log2(10) (which follow the rounding control) for the
- * first two (1.8, 1.4 and 0.8 ulp).  +0 or -0: zero divide, -infinity;
- * x < 0: invalid, NaN; +infinity gives +infinity. */
+ * first two (2.2 [1.62], 2.1 [1.49] and 1 ulp [0.62]).  +0 or -0: zero
+ * divide, -infinity; x < 0: invalid, NaN; +infinity gives +infinity. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_ln(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_log(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_log2(const Ext80 *x, Ext80 *dst);
 /* Logarithm of y to the base x (the base first): log2(y) / log2(x)
- * (2.12 ulp at the worst point found).  x = 1: zero divide, a signed infinity (NaN with invalid
+ * (3.0 ulp [2.38]).  x = 1: zero divide, a signed infinity (NaN with invalid
  * when y is 1 too); a zero or negative argument fails as in tenreal_log2,
  * then the division. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_logxy(const Ext80 *x, const Ext80 *y, Ext80 *dst);
-/* x^y = 2^((y * ln x) * log2(e)): 15 ulp for x in [1/2, 2] and |y| <= 10;
- * the error grows with |y ln x|, to 1000 ulp for x in [0.01, 100] and
- * |y| <= 100.
+/* x^y = 2^((y * ln x) * log2(e)): 19 ulp for x in [1/2, 2] and |y| <= 10
+ * [17.5]; the error grows with |y ln x|, to 1240 ulp for x in [0.01, 100]
+ * and |y| <= 100 [1176].
  *  - x = +0 or -0 with y > 0: +0.  With y zero or negative: zero divide and
  *    invalid, NaN.
  *  - x < 0 with y integral: |x|^y, negated for odd y; x < 0 with y not
@@ -809,18 +810,20 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_pow(const Ext80 *x, const Ext80 *y, Ext8
  * control word.  NaN arguments and failures as for the roots and
  * logarithms above: a quiet NaN comes back unchanged, a signalling NaN
  * quieted with invalid operation, and the unit's exceptions otherwise.
- * Accuracy figures are the largest errors measured at 64-bit precision,
- * nearest, on an AMD EPYC and an Intel Xeon (the larger of the two); FSIN,
- * FCOS, FPTAN, FSINCOS and FPATAN differ in the last bit between processor
- * models (each is documented within 1 ulp, and FSIN, FCOS, FPTAN and
- * FSINCOS reduce with a 66-bit pi: up to |x| * 2^-66 more in absolute
- * terms), so another unit may differ a little from these figures.
+ * Accuracy figures are bounds at 64-bit precision, round to nearest, set
+ * above the largest errors measured on 10^6 random points per region (all
+ * 64 significand bits random) on an AMD EPYC, which follow in brackets,
+ * with room for another unit: FSIN, FCOS, FPTAN, FSINCOS, FPATAN, F2XM1
+ * and FYL2X differ in the last bit between processor models (each is
+ * documented within 1 ulp, and FSIN, FCOS, FPTAN and FSINCOS reduce with
+ * a 66-bit pi: up to |x| * 2^-66 more in absolute terms).
  */
 
-/* Sine, cosine and tangent by FSIN, FCOS and FPTAN (0.64, 0.55 and 0.63 ulp
- * for |x| <= pi/4; the unit reduces larger arguments with its own pi, to an
- * absolute error of 12 * 2^-63 for |x| <= 1000, many ulps near the zeros of
- * the function).  For |x| >= 2^63 the argument is first reduced exactly
+/* Sine, cosine and tangent by FSIN, FCOS and FPTAN (1 ulp, the
+ * instructions' documented accuracy, for |x| <= pi/4 [0.54, 0.54, 0.68];
+ * the unit reduces larger arguments with its own pi, to an absolute error
+ * of 13 * 2^-63 for |x| <= 1000 [11.9], many ulps near the zeros of the
+ * function).  For |x| >= 2^63 the argument is first reduced exactly
  * modulo twice the FLDPI value (the tangent too), so the result is that of
  * the remainder.  An infinity: invalid, the x87 indefinite. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_sin(const Ext80 *x, Ext80 *dst);
@@ -830,24 +833,27 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_tan(const Ext80 *x, Ext80 *dst);
  * cosine is stored first, so with one buffer for both it holds the sine.  A
  * NaN argument puts the same quiet NaN into both. */
 TENREAL_API void TENREAL_CALL tenreal_sincos(const Ext80 *x, Ext80 *sin_dst, Ext80 *cos_dst);
-/* Arcsine in [-pi/2, pi/2]: FPATAN(x, sqrt((-x)*x + 1)) (5.3 ulp, near
- * |x| = 1), and arccosine in [0, pi]: the stored nearest pi/2 minus that
- * (3 ulp for x <= 0; toward x = 1 an absolute error of 4 * 2^-63).
+/* Arcsine in [-pi/2, pi/2]: FPATAN(x, sqrt((-x)*x + 1)) (113 ulp [106.7],
+ * near |x| = 1, where 1 - x*x cancels), and arccosine in [0, pi]: the
+ * stored nearest pi/2 minus that (35 ulp for x <= 0 [33.1]; over [-1, 1]
+ * an absolute error of 54 * 2^-63 [51.3]).
  * |x| > 1, infinities included: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_asin(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_acos(const Ext80 *x, Ext80 *dst);
-/* Arctangent in [-pi/2, pi/2] (0.54 ulp); +-infinity gives +-pi/2. */
+/* Arctangent in [-pi/2, pi/2] (1 ulp, FPATAN's documented accuracy [0.61]);
+ * +-infinity gives +-pi/2. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atan(const Ext80 *x, Ext80 *dst);
 /* Angle of the point (x, y) in [-pi, pi], the ordinate first (FPATAN,
- * 0.6 ulp).  Zeros and infinities as FPATAN has them (y = +0, x = -0
+ * 1 ulp [0.62]).  Zeros and infinities as FPATAN has them (y = +0, x = -0
  * gives pi; both +infinity give pi/4) and raise nothing. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst);
 /* Hyperbolic sine, cosine and tangent from a = e^x and b = e^-x, each by
  * the power-of-two split: (a - b) / 2, (a + b) / 2, (a - b) / (a + b)
- * (sinh: an absolute error of 1.6 * 2^-63 for |x| <= 1, where a - b
- * cancels, and 18 ulp for 1 <= |x| <= 20; cosh: 1.5 ulp for |x| <= 1; both
- * grow with |x| as the error of e^x does, to 9200 ulp near the bounds;
- * tanh: an absolute error of 0.7 * 2^-63 for |x| <= 1/2, 2.4 ulp beyond).
+ * (sinh: an absolute error of 2.5 * 2^-63 for |x| <= 1 [1.89], where a - b
+ * cancels, and 19.5 ulp for 1 <= |x| <= 20 [18.1]; cosh: 2.3 ulp for
+ * |x| <= 1 [1.73]; both grow with |x| as the error of e^x does, to 10100
+ * ulp near the bounds [9600]; tanh: an absolute error of 1.5 * 2^-63 for
+ * |x| <= 1/2 [0.89], 3.7 ulp beyond [3.01]).
  * -0 gives +0, cosh(0) is exactly 1.  An infinity: invalid, NaN.
  * |x| above about 11356.523: overflow, a signed infinity for sinh and
  * cosh, invalid and NaN for tanh.  |x| above about 11355.137: underflow of
@@ -857,24 +863,27 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_atan2(const Ext80 *y, const Ext80 *x, Ex
 TENREAL_API Ext80 *TENREAL_CALL tenreal_sinh(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_cosh(const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_tanh(const Ext80 *x, Ext80 *dst);
-/* Inverse hyperbolic sine log2(x + sqrt(x*x + 1)) / log2(e) (1.7 ulp for
- * x >= 1, an absolute error of 1.3 * 2^-63 on [0, 1]; for x < 0 the sum
- * cancels and the error grows, reaching zero divide and -infinity from
- * about -2^32).  -0 gives +0; -infinity: invalid, NaN. */
+/* Inverse hyperbolic sine log2(x + sqrt(x*x + 1)) / log2(e) (2.4 ulp for
+ * x >= 1 [1.76], an absolute error of 2.2 * 2^-63 on [0, 1] [1.55]; for
+ * x < 0 the sum cancels and the error grows, reaching zero divide and
+ * -infinity from about -2^32).  -0 gives +0; -infinity: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_asinh(const Ext80 *x, Ext80 *dst);
-/* Inverse hyperbolic cosine log2(x + sqrt(x*x - 1)) / log2(e) (1.6 ulp);
+/* Inverse hyperbolic cosine log2(x + sqrt(x*x - 1)) / log2(e) (3.6 ulp
+ * [2.94]);
  * acosh(1) = +0.  -1 < x < 1: invalid, NaN; x <= -1: invalid, NaN (or zero
  * divide and -infinity once the sum cancels); -infinity: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_acosh(const Ext80 *x, Ext80 *dst);
 /* Inverse hyperbolic tangent log2((1 + x) / (1 - x)) / log2(e) / 2
- * (2 ulp for |x| >= 1/2, an absolute error of 0.8 * 2^-63 below).  -0
+ * (2.8 ulp for |x| >= 1/2 [2.16], an absolute error of 1.4 * 2^-63 below
+ * [0.85]).  -0
  * gives +0; x = 1: zero divide, +infinity; x = -1: zero divide, -infinity;
  * |x| > 1: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_atanh(const Ext80 *x, Ext80 *dst);
 /* sqrt(a*a + b*b) without a square root and without intermediate overflow:
  * five fixed iterations of the Pythagorean sum on p = max(|a|, |b|) and
- * q = min (1.9 ulp for arguments of like size, 0.9 ulp where one is far
- * smaller); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
+ * q = min (2.2 ulp [1.98 for arguments of like size, 1.34 over pairs of
+ * all sizes]; additions, multiplications and divisions only, so the same
+ * bits on every unit); hypot(-3, 4) is exactly 5.  q = 0 gives p exactly.
  * One argument infinite and the other nonzero: invalid, NaN. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ext80 *dst);
 
@@ -893,17 +902,25 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_hypot(const Ext80 *a, const Ext80 *b, Ex
  * operation, overflow, precision (and denormal operand for tiny inputs).
  * The gcd is exact for all finite magnitudes.  The counts are exact while
  * the factorials involved are (N up to 25); beyond, each factorial rounds
- * once per factor: measured against GMP for N up to 1754, permutations
- * within 8.8e-19 and combinations within 1.44e-18 relative (16.1 and 26.5
- * units of 2^-64). */
+ * once per factor: against GMP for N up to 1754 (10^6 random pairs),
+ * permutations within 1.1e-18 [9.4e-19] and combinations within 1.8e-18 [1.53e-18] relative.
+ * From N = 1755 on, where N! overflows, the counts are the products of the
+ * factors that do not cancel, (N - R + 1) ... N over 1 ... min(R, N - R)
+ * for combinations, carried with a running exponent, so a count overflows
+ * only where it leaves the range itself (permutation(2000, 2) = 3998000);
+ * each factor rounds once: within (2R + 2) 2^-64 relative, R the number of
+ * factors. */
 /* dst = N! */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_fact(const Ext80 *x, Ext80 *dst);
-/* dst = N! / (N - R)!; N < R stores the default NaN with no flag.  N from
- * 1755 on: +infinity while (N - R)! is finite, else inf / inf, invalid. */
+/* dst = N! / (N - R)!; N < R stores the default NaN with no flag.  From
+ * N = 1755 on the product (N - R + 1) ... N; +infinity (overflow) where the
+ * count is beyond the range.  An infinite N: inf / inf, invalid. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_permutation(const Ext80 *n, const Ext80 *r, Ext80 *dst);
 /* dst = N! / ((N - R)! * R!); R = 0 gives 1 without looking at n; R > N the
- * default NaN with no flag; inf / inf (invalid) once both N! and the
- * denominator overflow. */
+ * default NaN with no flag.  From N = 1755 on the quotient of the products
+ * of S = min(R, N - R) factors; +infinity (overflow) where the count is
+ * beyond the range.  An infinite N: +infinity, or inf / inf (invalid) when
+ * the denominator overflows too. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_combination(const Ext80 *n, const Ext80 *r, Ext80 *dst);
 /* Greatest common divisor by Euclid with FPREM (exact for all finite
  * magnitudes); gcm(A, 0) = A, so an infinity and 0 give +infinity.  The
@@ -967,14 +984,23 @@ TENREAL_API void TENREAL_CALL tenreal_rotate(const Ext80 *angle, const Ext80 *x,
 /* Gamma function.  x >= 0 (both zeros included): shift up to 16 by
  * gamma(y) = gamma(y + 1) / y, Stirling's series with eight terms, the
  * exponential by the power-of-two split.  x < 0: pi / (sin(pi x) gamma(1 -
- * x)), with no pole test (negative integers give huge finite values).  No
- * domain tests: zeros give zero divide then invalid (the x87 indefinite
- * when masked), +infinity and -infinity invalid (NaN); overflow above about
- * 1755.5.  Measured accuracy (largest relative error against MPFR): 1.2e-17
- * on (0, 20] (typically a few 1e-18; 1, 2, 5, 0.5 and -0.5 within 5e-18),
- * 1.6e-16 on [20, 200], 1.9e-15 on [200, 1755]; on [-20, 0) 1.5e-17 at
- * least 0.05 away from the integers and up to 1.5e-15 closer to them (pi x
- * is rounded before the sine). */
+ * x)), with no pole test (negative integers give huge finite values).
+ * Within |x| / 64 of a negative integer n (but not at it) the sine is
+ * (-1)^n sin(pi (x - n)), x - n exact, so the rounding of pi x does not
+ * enter; elsewhere the sine of the rounded pi x.  Where gamma(1 - x) would
+ * overflow (1 - x >= 1755) the quotient is formed from its scaled value,
+ * so it overflows or underflows only where the result does (gamma near
+ * -1755 is a normal number down to about 2.6e-4921).  No domain tests:
+ * zeros give zero divide then invalid (the x87 indefinite when masked),
+ * +infinity and -infinity invalid (NaN); overflow above about 1755.5.
+ * Accuracy, relative error against MPFR on 10^6 random points per region
+ * (stated bound, the largest measured on an AMD EPYC in brackets):
+ *   (0, 20] 1.6e-17 [1.2e-17]; [20, 200] 2.5e-16 [1.86e-16];
+ *   [200, 1755] 2.5e-15 [1.93e-15];
+ *   [-20, 0) 2.5e-17 [1.25e-17; 1.18e-17 within 10^-6 of the integers];
+ *   [-200, -20] 2.5e-16 [1.68e-16]; [-1754, -200] 2.5e-15 [1.95e-15];
+ *   [-1755.5, -1754.5] 5e-15 [2.19e-15], normal results.
+ * Named values (1, 2, 5, 0.5, -0.5) are within 5e-18. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
 /* Bessel functions of integer order n.  J_n(0) is 1 for n = 0 and 0
  * otherwise (a negative zero for negative odd n).  Y_n(x) for x <= 0 stores
@@ -989,9 +1015,16 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  *
  * |x| <= 45: Miller's backward recurrence from about 67 orders above
  * max(|n|, |x|), normalised by J0 + 2 (J2 + J4 + ...) = 1, and for Y the
- * Neumann sums gathered on the way and the forward recurrence.  Orders far
- * above x overflow the recurrence (overflow, invalid: NaN; for example
- * orders above about 1600 at x = 1).
+ * Neumann sums gathered on the way and the forward recurrence.  Where the
+ * recurrence overflows (tiny arguments: J_2 below about 3e-1644, J_10
+ * below 3e-448; orders far above x, such as above 1600 at x = 1), the
+ * flags it raised are dropped (it runs with every exception masked where
+ * it may overflow) and J comes from its power series (y/2)^n / n! (1 -
+ * (y/2)^2 / (n + 1) + ...), about one rounding per order; J below the range
+ * is then a zero with underflow.  Below 2^-16381
+ * Y_0 = (2/pi) (ln(x/2) + gamma) and Y_1 = -(2/pi) / x, their other terms
+ * being below 2^-32000 of them (J_0 of any denormal is 1); higher orders of
+ * Y recur forward from them and overflow.
  *
  * 45 < |x| < 2^31: Hankel's asymptotic expansion for |n| <= 2 sqrt(|x|);
  * above those orders Y, and J below the argument, recur forward from it,
@@ -1002,13 +1035,17 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_gamma(const Ext80 *x, Ext80 *dst);
  * ((3|x| / 2|n|)^|n| < 2^-16500) is a zero with underflow and precision.
  * Y of orders far above x overflows (overflow, then invalid: NaN).
  *
- * Accuracy measured against MPFR on an Intel Xeon, as error over
- * max(|f(x)|, half the envelope sqrt(2 / (pi |x|))) where |x| exceeds the
- * order, so absolute error against the envelope near the zeros, and as
- * relative error where |x| <= |n|:
- *   |x| <= 45, orders 0 to 1000: J 1.9e-18, Y 2.4e-18;
- *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 5e-19;
- *   45 < |x| <= 10^6, higher orders up to 1000: 1.2e-18.
+ * Accuracy against MPFR, as error over max(|f(x)|, half the envelope
+ * sqrt(2 / (pi |x|))) where |x| exceeds the order, so absolute error
+ * against the envelope near the zeros, and as relative error where
+ * |x| <= |n|, on 10^6 random (argument, order) points (stated bound,
+ * measured on an AMD EPYC in brackets):
+ *   |x| <= 45, orders 0 to 1000: J 8e-18 [5.77e-18], Y 6.5e-18 [4.41e-18];
+ *   45 < |x| < 2^31, |n| <= 2 sqrt(|x|): 8e-19 [5.06e-19, 4.7e5 points];
+ *   45 < |x| <= 10^6, higher orders up to 1000: 1.6e-18 [8.8e-19,
+ *   3.4e5 points];
+ *   arguments where the recurrence overflows (the series): J within
+ *   (|n| + 4) 2^-63, Y_0 and Y_1 within 2e-19.
  * Time: for |x| > 45 and |n| <= 2 sqrt(|x|) independent of n and x, beyond
  * that one step per order of recurrence; it grows linearly with
  * max(|n|, |x|) for |x| <= 45 and with |n| above, to seconds at orders and
@@ -1021,46 +1058,69 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst
  * is screened (a quiet NaN is copied, a signalling one stored quieted and
  * then signalled); degrees of freedom are used as given, without checks, so
  * meaningless ones deliver what the formulas give.  Everything runs under
- * the caller's control word.  Flags: invalid operation (infinite statistics
+ * the caller's control word.  With positive degrees of freedom (and for
+ * chi-square a statistic not negative) a probability that rounds a little
+ * outside [0, 1] is the end it passed.  The finite sums for whole degrees
+ * of freedom run at most 2048 terms; where they would run longer the t and
+ * chi-square tails, and F with one df much smaller than the other, come from
+ * asymptotic expansions instead (below), so such calls end in bounded
+ * time at any df.  Flags: invalid operation (infinite statistics
  * meet infinity minus infinity in the exponential; square roots of negative
  * values), zero divide, denormal, underflow (the exponential of large
- * statistics), precision. */
-/* Standard normal, by the power series of the integral of the density
- * (at most 199 terms after the first).  Where the series does not settle
- * within the cap (|z| above about 14, infinities) and where its first term
- * underflows to zero (|z| above about 151), the limit value is delivered:
- * lower tail 1 for z > 0, 0 otherwise.  Measured accuracy against MPFR's
- * erfc over |z| <= 10: within 1.9e-18 absolute for both tails; both come
- * from 0.5 plus the series, so a small tail has no relative accuracy (a
- * tail of 0.00135 or more is within 1.7e-16 relative). */
+ * statistics), precision.
+ *
+ * Accuracy figures: the stated bound, then in brackets the largest error
+ * measured against MPFR (normal, gamma functions) or Boost.Math in 50
+ * digits (t, F, chi-square at large df) on random points with all 64 bits
+ * random, 10^6 of them unless said otherwise, on an AMD EPYC. */
+/* Standard normal.  The smaller tail (z >= 1 for the upper, z <= -1 for
+ * the lower) is phi(z) M(z): the Mills ratio M from polynomials on [1, 4]
+ * and its continued fraction beyond, phi's exponent -z^2 / 2 formed
+ * exactly, so the tail keeps its relative accuracy down to the bottom of
+ * the range (zero with underflow from |z| of about 150.9 on): 5e-19 [2.27e-19]
+ * relative for 1 <= |z| < 256.  Otherwise the power series of the integral
+ * of the density (at most 199 terms after the first): 0.5 plus the series,
+ * 1.5e-18 [1.01e-18] relative for the smaller tail at |z| < 1, and for both tails over
+ * |z| <= 10 3e-18 [2.17e-18] absolute.  The larger tail is 1 from |z| of about 14 on
+ * (the capped series' limit), and for |z| >= 256 the smaller tail is 0. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_u(const Ext80 *z, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_normal_d(const Ext80 *z, Ext80 *dst);
-/* Student's t with df degrees of freedom, by the finite sum for whole df;
- * infinite t gives the exact limits.  Time: about df / 2 steps, fewer where
- * the terms stop changing the sum (large |t|), so seconds for one call at df
- * near 2^31 (README, "Calls that take long"; bench/toolkit_bench).  Measured
- * accuracy: within 4.7e-18 absolute for df 1 to 30
- * and |t| <= 10.  For large df and small |t| the sine sqrt(1 - n / (t t +
- * n)) cancels: about 2.4e-16 absolute at df = 1000; measured here against
- * Boost in 50 digits for df 1000 to 10^6 and 2 <= |t| <= 5 within 2.9e-16
- * (at df = 10^6, t = 2), and 3.3e-15 at df = 10^6, t = 0.5.  The tails add
- * to 1 within one rounding. */
+/* Student's t with df degrees of freedom, by the finite sum for whole df,
+ * its sine taken as t / sqrt(t^2 + df) for |t| < df / 64 (sqrt(1 - df /
+ * (t^2 + df)) would cancel there) and as before beyond; infinite t gives
+ * the exact limits.  Where the sum would exceed 2048 terms (df above 4096,
+ * t^2 below about df / 50): P(T > |t|) = I_x(df/2, 1/2) / 2 by its
+ * expansion in incomplete gamma functions, G(2k + 1/2, u) with u = (df/2 -
+ * 1/4) ln(1 + t^2 / df), six terms, the larger tail as 1 minus it.
+ * Accuracy: df 1 to 30, |t| <= 10, small |t| included: 1.5e-18 [9.7e-19] absolute;
+ * df 31 to 4096, |t| <= 10: 2.5e-17 [1.74e-17] absolute (the sums' roundings);
+ * df above 4096, |t| <= 10: 5e-19 [1.63e-19] absolute; where the expansion is used
+ * the smaller tail is within 2e-18 + u 2^-61 relative (u's own rounding;
+ * 0.47 of that allowance), where a sum runs the smaller tail is 1 minus
+ * the larger one, absolute. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_u(int32_t df, const Ext80 *t, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_t_d(int32_t df, const Ext80 *t, Ext80 *dst);
-/* Chi-square with df degrees of freedom; odd df goes through the normal
- * tail of sqrt(x).  A negative x: invalid for odd df, the sum as it stands
- * for even df.  From x of about 22709 on, where the first term e^(-x/2)
- * would be subnormal, the sum carries a running exponent (its exponent
- * formed to about 2^-64 absolute), so a tail underflows only where its
- * value is below the range (x above about 2^40 gives 0 with underflow at
- * once).  Time: about df / 2 steps, fewer where the terms stop changing the
- * sum (x well below df), so seconds for one call at df = x near 2^31
- * (README, "Calls that take long"; bench/toolkit_bench).  Measured accuracy: within 2.2e-18
- * absolute for df 1 to 40 and 0 < x <= 60, 6.1e-18 for df up to 201 and x
- * up to 400.  Measured here against MPFR's incomplete gamma for df 20000 to
- * 10^6 and x within 5 standard deviations of df: within 5.1e-16 while the
- * first term is normal (the rounding of its exponent x / 2 log2(e)),
- * 6.0e-17 beyond; the tails add to 1 within 1.1e-19. */
+/* Chi-square with df degrees of freedom.  Even df: the finite sum.  Odd
+ * df: the finite sum plus twice the normal tail of sqrt(x), which from x =
+ * 1 on comes from the Mills ratio with its exponential e^(-x/2) formed from
+ * x itself: so the upper tail of df = 1 is within 5e-19 [2.46e-19]
+ * relative for x >= 1 down to the bottom of the range, and for larger odd df within 1e-18 +
+ * x 2^-64 relative (the rounding of the sum's first exponent, x / 2
+ * log2(e)); below x = 1 the normal tail is 0.5 minus the series, absolute.
+ * A negative x: invalid and a NaN in both tails for odd df (the square
+ * root), the sum as it stands for even df (outside [0, 1] as it may be).
+ * From x of about 22709 on, where the first term e^(-x/2) would be
+ * subnormal, the sum carries a running exponent, so a tail underflows only
+ * where its value is below the range (x above about 2^40 gives 0 with
+ * underflow at once).  Where the sum would exceed 2048 terms (df above
+ * 4096, x not far below df), a = df / 2, x / 2 = lambda a: for 0.56 <=
+ * lambda <= 1.6 Temme's uniform expansion (seven terms), below it the
+ * series of P(a, x / 2), above it the asymptotic series of Q; the smaller
+ * tail is formed directly and is within 3e-18 + a mu 2^-60 relative,
+ * mu = lambda - 1 - ln lambda (e^(-a mu) is its size; measured 0.44 of
+ * that allowance on 20000 points, df up to 2^31 - 1).  Where a sum runs,
+ * the lower tail is 1 minus the upper, absolute.  Accuracy: df 1 to 40 and
+ * 0 < x <= 60: 3e-18 [1.11e-18] absolute; df 1 to 201 and x <= 400: 8e-18 [6.14e-18] absolute. */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_u(int32_t df, const Ext80 *x, Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, Ext80 *dst);
 /* F with df1 and df2 degrees of freedom.  f <= 0: upper tail 1, lower tail
@@ -1069,16 +1129,28 @@ TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_chi_d(int32_t df, const Ext80 *x, E
  * subnormal (large even df) or the falling term of the sum for odd df1 and
  * df2 drops below 2^-8192, the terms carry a running exponent, so both
  * tails stay right and P(F > 1) is 1/2 for equal df to the accuracy below.
- * Time: about df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2,
- * (df1 + df2) / 2 for both odd, fewer where the terms stop changing the
- * sum, so seconds for one call at df near 2^31 (README, "Calls that take
- * long"; bench/toolkit_bench).  Measured accuracy: within 6.1e-19 absolute for df 1 to 12 and
- * 0 < f <= 10.  The sums raise their rounded squared cosine and sine to
- * powers up to df / 2, so the error grows with df: measured here against
- * Boost's incomplete beta in 50 digits for df from 3 to 1000001 (at least
- * one of them above 32000) and f within 4 standard deviations of 1: within
- * 2.6e-20 times the larger df (6.5e-16 at 32884, 2.6e-15 at 100001, 2.3e-14
- * at 1000001); with f = 1 and equal df within 1.5e-17 of 1/2. */
+ * For df2 above 1024 with df1 f / df2 < 1/4 the sums take their squared
+ * sine and the logarithm of their squared cosine from df1 f / df2 itself
+ * (1 - c2 and log2 of the rounded c2 would cancel).  The sums run about
+ * df1 / 2 steps for even df1, df2 / 2 for odd df1 and even df2, (df1 +
+ * df2) / 2 for both odd, fewer where the terms stop changing the sum; the
+ * lower tail is the upper tail of 1 / f with the df exchanged.  Where the
+ * sum would exceed 2048 terms: with one df at most 128, or at most 0.57
+ * times the other's 2/3 power, and the other above 4096, the expansion of
+ * I_x(a, b) for large a in incomplete gamma functions (eight terms); else,
+ * both df even, the other sum, of df1 / 2 instead of
+ * df2 / 2 terms (or the reverse), as 1 minus the other tail; else the long
+ * sum runs (both df odd or of mixed parity, both above 128: its time still
+ * grows with df, to seconds for one call at df near 2^31; README, "Calls
+ * that take long"; bench/toolkit_bench).  Accuracy: df 1 to
+ * 12, 0 < f <= 10: 1e-18 [6.37e-19] absolute; one df at most 128, the other above
+ * 4096: 1.5e-17 [1.09e-17] absolute; the upper tail for odd df1 at most
+ * 128 and df2 above 4096 within 3e-18 + u 2^-60 relative, u = (df2 + df1
+ * - 2) / 4 ln(1 + df1 f / df2) (0.45 of that allowance); the smaller df
+ * from 129 up to that power: 2.5e-16 [1.26e-16, 6000 points] absolute (the
+ * chi-square tail the expansion starts from sets it); both df from
+ * 32000 to 10^6, f within 4 standard deviations of 1 (the long sums):
+ * 8e-20 [4.25e-20] times the larger df absolute (1500 points). */
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_u(int32_t df1, int32_t df2, const Ext80 *f,
                                                  Ext80 *dst);
 TENREAL_API Ext80 *TENREAL_CALL tenreal_dist_f_d(int32_t df1, int32_t df2, const Ext80 *f,

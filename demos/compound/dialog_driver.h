@@ -3,7 +3,11 @@
  * Drives the open dialog of the Linux dialog layer from another thread, as a
  * user would: every operation runs on the dialog's own thread.  For the
  * end-to-end tests.  States: 1 a dialog is open, 2 a message box is open
- * (3 both).
+ * (3 both).  Clicks and keys are queued as a user's are; every operation
+ * first waits (at most 20 s) until the queued ones have been handled or have
+ * opened a message box, and returns -1, saying so on stderr, when they have
+ * not.  driver_wait_state gives 1 when the state is reached within the time,
+ * else 0.
  */
 #ifndef COMPOUND_DIALOG_DRIVER_H
 #define COMPOUND_DIALOG_DRIVER_H

@@ -338,6 +338,14 @@ typedef struct driver_call {
 
 static gboolean run_driver_call(gpointer p) {
     driver_call *call = (driver_call *)p;
+    /* A driven dialog is drawn without animations, so that what is painted
+     * after a change is its final picture (a radio button's check mark is
+     * otherwise faded in over a while). */
+    static int animations_off;
+    if (!animations_off && open_dialog) {
+        animations_off = 1;
+        g_object_set(gtk_widget_get_settings(open_dialog->window), "gtk-enable-animations", FALSE, NULL);
+    }
     call->fn(call);
     g_mutex_lock(&call->lock);
     call->finished = 1;
@@ -432,13 +440,36 @@ static void do_close(driver_call *c) {
     if (c->result) gtk_window_close(GTK_WINDOW(open_dialog->window));
 }
 
-/* The dialog (or the open message box) as it is on the screen, into a PNG. */
+/* A repaint of the dialog (or the open message box): asked for here, and
+ * counted as done when the window's frame clock has painted it. */
+static gint paints_done;
+
+static void on_after_paint(GdkFrameClock *clock, gpointer data) {
+    (void)data;
+    g_signal_handlers_disconnect_by_func(clock, (gpointer)on_after_paint, NULL);
+    g_atomic_int_inc(&paints_done);
+}
+
+static void do_request_paint(driver_call *c) {
+    c->result = 0;
+    if (!open_dialog) return;
+    GtkWidget *target = open_message_box ? open_message_box : open_dialog->window;
+    GdkFrameClock *clock = gtk_widget_get_frame_clock(target);
+    if (!clock || !gtk_widget_get_mapped(target)) return;
+    c->result = g_atomic_int_get(&paints_done) + 1;
+    g_signal_connect(clock, "after-paint", G_CALLBACK(on_after_paint), NULL);
+    gtk_widget_queue_draw(target);
+}
+
+/* The dialog (or the open message box) as it is on the screen, into a PNG;
+ * the X server has drawn everything asked of it before it is read. */
 static void do_screenshot(driver_call *c) {
     c->result = 0;
     if (!open_dialog) return;
     GtkWidget *target = open_message_box ? open_message_box : open_dialog->window;
     GdkWindow *gw = gtk_widget_get_window(target);
     if (!gw) return;
+    gdk_display_sync(gtk_widget_get_display(target));
     GdkPixbuf *pb = gdk_pixbuf_get_from_window(gw, 0, 0, gdk_window_get_width(gw), gdk_window_get_height(gw));
     if (!pb) return;
     c->result = gdk_pixbuf_save(pb, c->text, "png", NULL, NULL) ? 1 : 0;
@@ -447,49 +478,81 @@ static void do_screenshot(driver_call *c) {
 
 static void wait_ms(int ms) { g_usleep((gulong)ms * 1000); }
 
-static void settle(void) {
-    for (int t = 0; t < 20000; t += 5) {
-        if (g_atomic_int_get(&inputs_done) == g_atomic_int_get(&inputs_queued)) return;
-        if (on_dialog_thread(do_state, 0, NULL, NULL, 0) & 2) return;
+static gint64 now_ms(void) { return g_get_monotonic_time() / 1000; }
+
+/* Waits until every queued click and key has been handled or has opened a
+ * message box, at most DRIVER_SETTLE_MS; 0 (and a message naming what was
+ * waited for) if not. */
+enum { DRIVER_SETTLE_MS = 20000 };
+
+static int settle(const char *before) {
+    const gint64 deadline = now_ms() + DRIVER_SETTLE_MS;
+    for (;;) {
+        const int done = g_atomic_int_get(&inputs_done), queued = g_atomic_int_get(&inputs_queued);
+        if (done == queued) return 1;
+        if (on_dialog_thread(do_state, 0, NULL, NULL, 0) & 2) return 1;
+        if (now_ms() >= deadline) {
+            fprintf(stderr, "dialog driver: before %s, waited %d ms for the queued input to be handled "
+                            "(%d of %d handled, no message box)\n", before, DRIVER_SETTLE_MS, done, queued);
+            return 0;
+        }
         wait_ms(5);
     }
 }
 
 int driver_wait_state(int state, int timeout_ms) {
-    settle();
-    for (int t = 0; t < timeout_ms; t += 10) {
+    if (!settle("waiting for a state")) return 0;
+    const gint64 deadline = now_ms() + timeout_ms;
+    for (;;) {
         if (on_dialog_thread(do_state, 0, NULL, NULL, 0) == state) return 1;
+        if (now_ms() >= deadline) return 0;
         wait_ms(10);
     }
-    return 0;
 }
 
 int driver_set_text(int id, const char *text) {
-    settle();
+    if (!settle("setting a text")) return -1;
     return on_dialog_thread(do_set_text, id, text, NULL, 0); }
 
 int driver_get_text(int id, char *out, size_t size) {
-    settle();
+    if (size) out[0] = '\0';
+    if (!settle("reading a text")) return -1;
     return on_dialog_thread(do_get_text, id, NULL, out, size); }
 
 int driver_click(int id) {
-    settle();
+    if (!settle("a click")) return -1;
     return on_dialog_thread(do_click, id, NULL, NULL, 0); }
 
 int driver_key(unsigned keyval) {
-    settle();
+    if (!settle("a key")) return -1;
     return on_dialog_thread(do_key, (int)keyval, NULL, NULL, 0); }
 
 int driver_take_message(char *text, size_t size, char *caption128) {
-    settle();
+    if (size) text[0] = '\0';
+    if (caption128) caption128[0] = '\0';
+    if (!settle("reading a message box")) return -1;
     return on_dialog_thread(do_read_message, 0, caption128, text, size);
 }
 
 int driver_close(void) {
-    settle();
+    if (!settle("closing")) return -1;
     return on_dialog_thread(do_close, 0, NULL, NULL, 0); }
 
+/* The picture is taken once the window has been painted after the last
+ * change: a repaint is asked for and waited for, at most 5 s. */
 int driver_screenshot(const char *png_path) {
-    settle();
-    wait_ms(400); /* let the last changes reach the screen */
+    if (!settle("a screenshot")) return -1;
+    const int want = on_dialog_thread(do_request_paint, 0, NULL, NULL, 0);
+    if (want == 0) {
+        fprintf(stderr, "dialog driver: screenshot: no mapped window to paint\n");
+        return 0;
+    }
+    const gint64 deadline = now_ms() + 5000;
+    while (g_atomic_int_get(&paints_done) < want) {
+        if (now_ms() >= deadline) {
+            fprintf(stderr, "dialog driver: screenshot: waited 5000 ms for the window to be painted\n");
+            return 0;
+        }
+        wait_ms(5);
+    }
     return on_dialog_thread(do_screenshot, 0, png_path, NULL, 0); }

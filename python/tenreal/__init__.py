@@ -123,7 +123,9 @@ class raised:
 
 
 def control_word():
-    """This thread's x87 control word, as the unit reports it (bit 6 set)."""
+    """This thread's x87 control word, as the unit reports it: the fields
+    it keeps of a loaded word and the reserved bit it reports as one
+    (tenreal.h's TENREAL_CW_FIELDS and TENREAL_CW_READS_AS_ONE)."""
     return _tenreal._get_cw()
 
 
@@ -201,7 +203,8 @@ def precision(bits):
     try:
         pc = _PRECISION[bits]
     except (KeyError, TypeError):
-        raise ValueError(f"precision must be 24, 53 or 64 bits, not {bits!r}") from None
+        raise ValueError(
+            f"precision must be one of {sorted(_PRECISION)} bits, not {bits!r}") from None
     return _Block(_tenreal.CW_PC, pc, f"precision({bits!r})")
 
 
@@ -266,7 +269,8 @@ def to_text(x):
     shows all of it: '0.10000000000000000555').  A scalar gives a str, an
     array a numpy str array of the same shape.  from_text() reads every text
     back to the same bits, the unsupported encodings' UNSUP(...) included.
-    Written by the companion library numtext, without the GIL.
+    Written by the companion library numtext, without the GIL; RuntimeError
+    when it cannot be loaded.
     """
     texts = _tenreal._to_text(_np.asarray(x, dtype=_LD))
     if texts.ndim == 0:
@@ -289,7 +293,8 @@ def from_text(s):
     Anything else (an empty text, trailing characters, a ',' point, a NUL,
     characters outside ASCII) raises ValueError naming the text.  numpy's
     arrays cannot hold a trailing NUL: an array element ends at its last
-    character that is not NUL.  Read by numtext, without the GIL.
+    character that is not NUL.  Read by numtext, without the GIL;
+    RuntimeError when it cannot be loaded.
     """
     _check_nul(s)
     a = _np.asarray(s)
@@ -442,12 +447,16 @@ Runs without the GIL, under the context's rounding and precision.
 """
 
 _SUM_ORDER = """
-The order: the library adds in index order, one element after the other,
-each addition rounded once to the context's precision (u = 2**-64 at 64
-bits), so the error bound grows with the count n: |error| <= (n - 1) * u *
-sum(|a|) to first order (random rounding errors grow more like sqrt(n)).
-Where the library's order is not needed, numpy's pairwise summation on the
-same format has the bound log2(n) * u * sum(|a|), far smaller for long sums:
+The order: the library adds the terms (the elements; for sum_square and
+sum_mul their squares and products, each rounded too) in index order, one
+after the other, each step rounded once under the context's rounding to its
+precision of p bits (u = 2**-p to nearest, 2**(1 - p) rounding down, up or
+toward zero; 2**-64 by default), so the error bound grows with the count n:
+|error| <= (n - 1) * u * sum(|a|) for sum, n * u * sum(|terms|) with the
+rounded squares and products, to first order (random rounding errors grow
+more like sqrt(n)).  Where the library's order is not needed, numpy's
+pairwise summation on the same format has a bound that grows with log2(n)
+instead of n, far smaller for long sums:
 np.sum(np.asarray(a, dtype=np.longdouble)).
 """
 

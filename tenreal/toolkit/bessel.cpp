@@ -13,9 +13,11 @@
 // for higher orders recurs backward from a start chosen by the growth of a
 // trial solution and is scaled to the expansion at M - 1 and M.  These
 // recurrences run on pairs of extended values.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/screen.h"
+#include "fpuenv/env.h"
 #include "toolkit/constants.h"
 #include "toolkit/ops.h"
 
@@ -46,6 +48,9 @@ constexpr Ext80 kRescaleBy = o::constant(0x2FFF, 0x8000000000000000ull);    // 2
 constexpr Ext80 kThreeHalves = o::constant(0x3FFF, 0xC000000000000000ull);
 constexpr Ext80 kSplitter = o::constant(0x401F, 0x8000000080000000ull);    // 2^32 + 1
 constexpr Ext80 kBelowRange = o::constant(0x0001, 0x8000000000000000ull);   // 2^-16382
+constexpr Ext80 kRecurrenceLeast = o::constant(0x0002, 0x8000000000000000ull);  // 2^-16381
+constexpr Ext80 kLargest = o::constant(0x7FFE, 0xFFFFFFFFFFFFFFFFull);
+constexpr Ext80 kSeriesNegligible = o::constant(0x3FFF - 40, 0x8000000000000000ull);  // 2^-40
 
 // The phase reduction and the recurrences above the expansion's orders run
 // under 64-bit precision and rounding to nearest, every exception masked.
@@ -97,8 +102,10 @@ Start start_order(o::ld y, int64_t k0) {
     return {(k & 1) ? k + 1 : k, a};
 }
 
-// J_m(y) for 0 < y <= 45, start order from k0.
-o::ld jn_recurrence(int64_t m, o::ld y, int64_t k0) {
+// J_m(y) for 0 < y <= 45, start order from k0.  *sound is cleared when
+// the normaliser left the range (the recurrence overflowed, or for the
+// least denormal y its start value y/2 was already 0).
+o::ld jn_recurrence(int64_t m, o::ld y, int64_t k0, bool *sound = nullptr) {
     const Start st = start_order(y, k0);
     int64_t k = st.k;
     o::ld p = o::zero(), b = st.a, s = o::zero(), cap = o::zero();
@@ -113,7 +120,88 @@ o::ld jn_recurrence(int64_t m, o::ld y, int64_t k0) {
         // a NaN and so is the result; nothing later raises a new flag.
         if (o::is_nan(b)) break;
     }
-    return o::div(cap, o::add(b, o::mul(two(), s)));
+    const o::ld norm = o::add(b, o::mul(two(), s));
+    if (sound) {
+        const o::ld a = o::abs(norm);
+        *sound = o::greater(a, o::zero()) && o::less(a, o::load(&kLargest));
+    }
+    return o::div(cap, norm);
+}
+
+// J_m(y) from its power series, (y/2)^m / m! (1 - q / (m + 1) + ...) with
+// q = (y/2)^2: for the arguments at which the recurrence overflows, where
+// y is tiny against the order (q / (m + 1) < 2^-5 there).  The leading
+// term is the product of the factors (y/2) / k, which only fall, so it
+// underflows only where the result does; once it stops changing, below
+// the range, the loop ends.  Below y / 2 = 2^-40 the
+// correction is under 2^-80 and left out (q itself might underflow).
+o::ld jn_series(int64_t m, o::ld y) {
+    const o::ld h = o::div(y, two());
+    o::ld t = o::one();
+    for (int64_t k = 1; k <= m; ++k) {
+        const o::ld next = o::mul(t, o::div(h, o::load_i64(k)));
+        // Below the range the product is 0 (or, rounding upward, the least
+        // denormal) and stays so: no later factor changes it.
+        const bool stuck = o::equal(next, t);
+        t = next;
+        if (stuck) break;
+    }
+    if (!o::greater(h, o::load(&kSeriesNegligible))) return t;
+    const o::ld q = o::square(h);
+    o::ld sum = o::one(), term = o::one();
+    for (int64_t k = 1; k < 64; ++k) {
+        term = o::neg(o::mul(term, o::div(q, o::load_i64(k * (m + k)))));
+        const o::ld next = o::add(sum, term);
+        if (o::equal(next, sum)) break;
+        sum = next;
+    }
+    return o::mul(t, sum);
+}
+
+// ceil(log2 k) summed over k = 2 ... m: an upper bound of log2(m!).
+int64_t log2_factorial_ceil(int64_t m) {
+    int64_t total = 0;
+    for (int j = 1; (int64_t(1) << (j - 1)) < m; ++j) {
+        const int64_t first = (int64_t(1) << (j - 1)) + 1;  // ceil(log2 k) = j for k in [first, 2^j]
+        const int64_t last = std::min(m, int64_t(1) << j);
+        total += j * (last - first + 1);
+    }
+    return total;
+}
+
+// Whether the recurrence for J_m(y) may overflow.  Its unnormalised J_0 is
+// about 1 / (J_m(y) (y/2)), so it overflows only where (y/2)^(m+1) / m!
+// lies near or below 2^-16384; measured, it does so from about 2^-16413
+// (order 1000) to 2^-16382 (order 2).  With y in [2^e, 2^(e+1)), so
+// log2(y/2) >= e - 1, and log2(m!) at most the sum of ceil(log2 k), the
+// bound below is at most log2 of (y/2)^(m+1) / m!: every point where that
+// lies below 2^(-16384 + 300) is flagged, and so every point that
+// overflows.
+bool may_overflow(int64_t m, const Ext80 *x) {
+    const int e = int(sign_exponent(x) & kExpMask) - 16383;
+    return (m + 1) * (e - 1) - log2_factorial_ceil(m) < -16384 + 300;
+}
+
+// J_m(y) where the recurrence may overflow: it runs with every exception
+// masked and keeps its bits whenever its normaliser stays in range; else
+// the flags it raised are dropped (those of before are kept) and the
+// series gives the result under the caller's word.
+o::ld jn_guarded(int64_t m, o::ld y, int64_t k0) {
+    X87Env before;
+    env_store(&before);  // masks every exception until the word is back
+    bool sound = false;
+    const o::ld r = jn_recurrence(m, y, k0, &sound);
+    if (sound) {
+        control_load(before.control);
+        fwait();
+        return r;
+    }
+    X87Env now;
+    env_store(&now);
+    now.control = before.control;
+    now.status = uint16_t((now.status & ~0x3Fu) | (before.status & 0x3Fu));
+    env_load(&now);
+    return jn_series(m, y);
 }
 
 // Y_(k+1) = (2k / x) Y_k - Y_(k-1) from (prev, cur) at orders (k0 - 1, k0)
@@ -158,6 +246,19 @@ o::ld yn_recurrence(int64_t m, o::ld xv, int64_t k0) {
                o::div(j0, xv)),
         o::load(&kTwoOverPi));
     return forward(y0, y1, 1, m, xv);
+}
+
+// Y_m(x) for x below 2^-16381, where the recurrence's divisions by x
+// overflow: Y_0 = (2/pi) (ln(x/2) + gamma) and Y_1 = -(2/pi) / x, the
+// terms of order x^2 ln x and x ln x left out lying below 2^-32000 of
+// them; higher orders recur forward (and overflow, as their values do).
+// ln(x/2) is (log2 x - 1) / log2(e): x / 2 itself would round.
+o::ld yn_tiny(int64_t m, o::ld x) {
+    const o::ld lnh = o::div(o::sub(o::yl2x(x, o::one()), o::one()), o::l2e());
+    const o::ld y0 = o::mul(o::add(o::load(&kEuler), lnh), o::load(&kTwoOverPi));
+    if (m == 0) return y0;
+    const o::ld y1 = o::neg(o::div(o::load(&kTwoOverPi), x));
+    return forward(y0, y1, 1, m, x);
 }
 
 // ---- double-extended pairs ----
@@ -406,7 +507,7 @@ Ext80 *TENREAL_CALL tenreal_jn(int32_t n, const Ext80 *x, Ext80 *dst) {
         r = jn_large(m, y, k0);
     } else {
         const int64_t k0 = o::less(o::load_i64(m), y) ? truncate_i32(y) : m;
-        r = jn_recurrence(m, y, k0);
+        r = may_overflow(m, x) ? jn_guarded(m, y, k0) : jn_recurrence(m, y, k0);
     }
     if (negate) r = o::neg(r);
     o::store(dst, r);
@@ -423,6 +524,8 @@ Ext80 *TENREAL_CALL tenreal_yn(int32_t n, const Ext80 *x, Ext80 *dst) {
         const int32_t k0 = truncate_i32(xv);
         if (k0 < 0) return store_indefinite(dst);  // 2^31 or more, or infinite: invalid raised
         r = yn_large(m, xv, k0);
+    } else if (o::less(xv, o::load(&kRecurrenceLeast))) {
+        r = yn_tiny(m, xv);
     } else {
         r = yn_recurrence(m, xv, truncate_i32(xv));
     }

@@ -44,6 +44,79 @@ o::ld factorial(o::ld m) {
     return p;
 }
 
+// ---- counts whose factorials overflow ----
+//
+// From N = 1755 on N! overflows although N! / (N - R)! and the binomial
+// coefficient may well lie in the range (2000 * 1999 for N = 2000 and
+// R = 2).  There the counts are formed as products of the R (or
+// min(R, N - R)) factors that do not cancel, carried as m * 2^e: m is
+// brought back by 2^-8192 whenever it passes 2^8192 (exact), and the
+// result is scaled once at the end, so it overflows only where the count
+// itself does.  The products run over increasing factors, each rounding
+// once as the factorials' products do.
+
+constexpr Ext80 kLastFiniteFactorial = o::constant(0x4009, 0xDB40000000000000ull);  // 1754
+constexpr Ext80 kLargest = o::constant(0x7FFE, 0xFFFFFFFFFFFFFFFFull);
+constexpr Ext80 kAboveStep = o::constant(0x3FFF + 8192, 0x8000000000000000ull);  // 2^8192
+constexpr int64_t kStep = 8192;
+// A scaled count whose exponent passes this is beyond the range whatever
+// its significand.
+constexpr int64_t kBeyondRange = 16384 + kStep;
+
+struct Scaled {
+    o::ld m;
+    int64_t e;
+};
+
+o::ld scale(o::ld v, int64_t k) {
+    const o::ld e = o::load_i64(k);
+    o::ld r;
+    asm volatile("fscale" : "=t"(r) : "0"(v), "u"(e));
+    return r;
+}
+
+// p * f with the running exponent.
+void times(Scaled *p, o::ld f) {
+    p->m = o::mul(p->m, f);
+    if (o::greater(p->m, o::load(&kAboveStep))) {
+        p->m = scale(p->m, -kStep);
+        p->e += kStep;
+    }
+}
+
+bool huge_count(o::ld n) {
+    return o::greater(n, o::load(&kLastFiniteFactorial)) && o::less(n, o::load(&kLargest));
+}
+
+// N! / (N - R)! = (N - R + 1) (N - R + 2) ... N for finite N > 1754.
+o::ld falling_product(o::ld n, o::ld r) {
+    Scaled p{o::one(), 0};
+    o::ld k = o::add(o::sub(n, r), o::one());
+    for (o::ld c = r; o::greater(c, o::zero()) && p.e <= kBeyondRange; c = o::sub(c, o::one())) {
+        times(&p, k);
+        k = o::add(k, o::one());
+    }
+    return scale(p.m, p.e);
+}
+
+// N! / (R! (N - R)!) for finite N > 1754, as the quotient of
+// (N - S + 1) ... N by S!, S = min(R, N - R).  The partial quotients are
+// binomial coefficients that grow with every step, so the loop ends once
+// they have left the range.
+o::ld binomial_product(o::ld n, o::ld r) {
+    const o::ld rest = o::sub(n, r);
+    const o::ld s = o::less(rest, r) ? rest : r;
+    Scaled num{o::one(), 0}, den{o::one(), 0};
+    o::ld k = o::add(o::sub(n, s), o::one()), j = o::one();
+    for (o::ld c = s; o::greater(c, o::zero()) && num.e - den.e <= kBeyondRange; c = o::sub(c, o::one())) {
+        times(&num, k);
+        times(&den, j);
+        k = o::add(k, o::one());
+        j = o::add(j, o::one());
+    }
+    return scale(o::div(num.m, den.m), num.e - den.e);
+}
+
 // Complete remainder of a by b: FPREM until C2 is clear.  A NaN partial
 // result (an infinite dividend) ends the loop too.
 o::ld remainder(o::ld a, o::ld b) {
@@ -87,6 +160,10 @@ Ext80 *TENREAL_CALL tenreal_permutation(const Ext80 *n, const Ext80 *r, Ext80 *d
     const o::ld nn = integer_magnitude(n);
     const o::ld rr = integer_magnitude(r);
     if (o::less(nn, rr)) return store_default_nan(dst);
+    if (huge_count(nn)) {
+        o::store(dst, falling_product(nn, rr));
+        return dst;
+    }
     const o::ld a = factorial(nn);
     const o::ld b = factorial(o::sub(nn, rr));
     o::store(dst, o::div(a, b));
@@ -102,6 +179,10 @@ Ext80 *TENREAL_CALL tenreal_combination(const Ext80 *n, const Ext80 *r, Ext80 *d
     }
     const o::ld nn = integer_magnitude(n);
     if (o::greater(rr, nn)) return store_default_nan(dst);
+    if (huge_count(nn)) {
+        o::store(dst, binomial_product(nn, rr));
+        return dst;
+    }
     const o::ld f1 = factorial(rr);
     const o::ld f2 = factorial(nn);
     const o::ld f3 = factorial(o::sub(nn, rr));

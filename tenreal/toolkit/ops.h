@@ -161,6 +161,13 @@ inline ld yl2x(ld v, ld m) {
     return r;
 }
 
+// FYL2XP1: m * log2(1 + v) for |v| < 1 - sqrt(2)/2.
+inline ld yl2xp1(ld v, ld m) {
+    ld r;
+    asm volatile("fyl2xp1" : "=t"(r) : "0"(v), "u"(m) : "st(1)");
+    return r;
+}
+
 // Natural logarithm as FYL2X with multiplier 1, divided by log2(e).
 inline ld ln_by_l2e(ld v) { return div(yl2x(v, one()), l2e()); }
 
@@ -209,6 +216,14 @@ inline bool greater_equal(ld a, ld b) {
 }
 
 inline bool less(ld a, ld b) { return greater(b, a); }
+
+// a > b by FUCOMI: false for an unordered pair, invalid only for a
+// signalling NaN.
+inline bool greater_quiet(ld a, ld b) {
+    bool r;
+    asm volatile("fucomi %%st(1), %%st" : "=@cca"(r) : "t"(a), "u"(b) : "cc");
+    return r;
+}
 
 inline bool equal(ld a, ld b) {
     bool z, p;

@@ -1,49 +1,28 @@
 // SPDX-License-Identifier: MIT
-// The C++ text functions when the companion library cannot be loaded (none
-// lies beside this program): clear failures, never a crash.
-#include <sstream>
-#include <system_error>
-
+// The C++ layer without the companion library (none lies beside this
+// program, and it does not link it): the parts that need no text (value,
+// cmath, state) work; the text parts link numtext, so a program that uses
+// them has it loaded and cannot meet a missing companion.
 #include "fpu_test.h"
-#include "tenreal.hpp"
+#include "tenreal/cmath.hpp"
+#include "tenreal/state.hpp"
+#include "tenreal/value.hpp"
 
 namespace {
 
 using tenreal::ext80;
+using tenreal::reg80;
 using CxxNoCompanion = FpuTest;
 
-TEST_F(CxxNoCompanion, TextFunctionsReportNotSupported) {
+TEST_F(CxxNoCompanion, ThePartsWithoutTextNeedNoCompanion) {
     ASSERT_EQ(tenreal_numtext_init(), 0) << "a companion was found";
+    tt::fpu_load_control(TENREAL_CW_MASKED);
     const ext80 x = 1.5;
-    char buf[64];
-    const auto w = tenreal::to_chars(buf, buf + sizeof buf, x);
-    EXPECT_EQ(w.ec, std::errc::not_supported);
-    EXPECT_EQ(w.ptr, buf + sizeof buf);
-    EXPECT_EQ(tenreal::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 3).ec, std::errc::not_supported);
-    EXPECT_EQ(tenreal::to_chars(buf, buf + sizeof buf, x, std::chars_format::hex).ec, std::errc::not_supported);
-
-    const char text[] = "2.5";
-    ext80 v = 7;
-    const auto r = tenreal::from_chars(text, text + 3, v);
-    EXPECT_EQ(r.ec, std::errc::not_supported);
-    EXPECT_EQ(r.ptr, text);
-    EXPECT_EQ(v.bits(), ext80(7).bits());
-
-    try {
-        (void)tenreal::to_string(x);
-        ADD_FAILURE() << "to_string returned";
-    } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), std::make_error_code(std::errc::not_supported));
-    }
-
-    std::ostringstream os;
-    os << x;
-    EXPECT_TRUE(os.fail());
-    EXPECT_EQ(os.str(), "");
-    std::istringstream is("2.5");
-    is >> v;
-    EXPECT_TRUE(is.fail());
-    EXPECT_EQ(v.bits(), ext80(7).bits());
+    EXPECT_EQ((sqrt(x * x) + reg80(x)).bits(), tt::ext(0x4000, 0xC000000000000000ull));  // 3
+    const auto r = tenreal::checked([&] { return x / 0; });
+    EXPECT_EQ(r.raised, tenreal::fe::divbyzero);
+    EXPECT_EQ(static_cast<int>(lgamma(ext80(4))), 1);  // ln 6
+    EXPECT_EQ(tenreal_numtext_init(), 0) << "nothing loaded the companion meanwhile";
 }
 
 }  // namespace

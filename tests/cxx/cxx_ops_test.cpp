@@ -106,6 +106,16 @@ struct BinaryCase {
 #define CXX1(expr) [](const ext80 &x) { return of(expr); }
 #define CXX2(expr) [](const ext80 &x, const ext80 &y) { return of(expr); }
 
+// A C converter called under the caller's word with truncation.
+template <class F>
+auto chopped(F f, const ext80 &x) {
+    const uint32_t cw = tenreal_storecw();
+    tenreal_loadcw((cw & ~TENREAL_CW_RC) | TENREAL_CW_RC_ZERO);
+    const auto r = f(in(x));
+    tenreal_loadcw(cw);
+    return r;
+}
+
 const std::vector<UnaryCase> &unary_cases() {
     static const std::vector<UnaryCase> cases = {
         {"-x", CXX1(-x), C1(tenreal_echsign)},
@@ -164,12 +174,13 @@ const std::vector<UnaryCase> &unary_cases() {
         {"--x", [](const ext80 &x) { ext80 y = x; return of(--y); }, C1(tenreal_edec)},
         {"double(x)", [](const ext80 &x) { const double d = static_cast<double>(x); uint64_t u; std::memcpy(&u, &d, 8); return of_int(u); },
          [](const ext80 &x) { const double d = tenreal_todouble(in(x)); uint64_t u; std::memcpy(&u, &d, 8); return of_int(u); }},
+        // the integer stores under a truncating word, as a C++ conversion
         {"int(x)", [](const ext80 &x) { return of_int(static_cast<uint32_t>(static_cast<int>(x))); },
-         [](const ext80 &x) { return of_int(static_cast<uint32_t>(tenreal_tolong(in(x)))); }},
+         [](const ext80 &x) { return of_int(static_cast<uint32_t>(chopped(tenreal_tolong, x))); }},
         {"int64(x)", [](const ext80 &x) { return of_int(static_cast<uint64_t>(static_cast<int64_t>(x))); },
-         [](const ext80 &x) { return of_int(static_cast<uint64_t>(tenreal_toint64(in(x)))); }},
+         [](const ext80 &x) { return of_int(static_cast<uint64_t>(chopped(tenreal_toint64, x))); }},
         {"unsigned(x)", [](const ext80 &x) { return of_int(static_cast<unsigned>(x)); },
-         [](const ext80 &x) { return of_int(tenreal_toulong(in(x))); }},
+         [](const ext80 &x) { return of_int(static_cast<uint32_t>(chopped(tenreal_toint64, x))); }},
         {"uint64(x)", [](const ext80 &x) { return of_int(static_cast<uint64_t>(x)); },
          [](const ext80 &x) { return of_int(tenreal_touint64(in(x))); }},
         {"isnan", [](const ext80 &x) { return of_int(isnan(x)); },
@@ -197,7 +208,11 @@ const std::vector<BinaryCase> &binary_cases() {
         {"hypot", CXX2(hypot(x, y)), C2(tenreal_hypot)},
         {"fmod", CXX2(fmod(x, y)), C2(tenreal_efmod)},
         {"remainder", CXX2(remainder(x, y)), C2(tenreal_efmod_ieee)},
-        {"nextafter", CXX2(nextafter(x, y)), C2(tenreal_nextafter)},
+        // y itself when they compare equal, as <cmath>; else the C step
+        {"nextafter", CXX2(nextafter(x, y)),
+         [](const ext80 &x, const ext80 &y) {
+             if (tenreal_ucomp(in(x), in(y)) == 0) return of(y);
+             Ext80 r; tenreal_nextafter(in(x), in(y), &r); return of(ext80::from_bits(r)); }},
         // <cmath> order (magnitude, sign); the C call takes the sign first
         {"copysign", CXX2(copysign(x, y)),
          [](const ext80 &x, const ext80 &y) { Ext80 r; tenreal_copysign(in(y), in(x), &r); return of(ext80::from_bits(r)); }},
@@ -257,31 +272,46 @@ TEST_F(CxxOps, BinaryOperatorsAndFunctionsAreTheCCallsBitForBitWithTheirFlags) {
                 }
 }
 
+// frexp and modf: the C functions where their answers are <cmath>'s; the
+// zeros, infinities and NaNs (and the sign of a zero fraction) as <cmath>.
 TEST_F(CxxOps, TwoResultFunctionsMatchTheCCallsAndCmathsRanges) {
     for (const auto &a : operands()) {
         tt::fpu_load_control(TENREAL_CW_MASKED);
-        // frexp: the library's [1, 2) significand halved, the exponent one up
+        const uint16_t se = tt::se_of(a.value.bits());
+        const uint64_t sig64 = tt::sig_of(a.value.bits());
+        const bool infinite = (se & 0x7FFF) == 0x7FFF && sig64 == 0x8000000000000000ull;
+        const bool finite_nonzero = (se & 0x7FFF) != 0x7FFF && ((se & 0x7FFF) == 0 ? sig64 != 0 : (sig64 >> 63) != 0);
+        // frexp: the library's [1, 2) significand halved and the exponent one
+        // up; otherwise x + x and 0
         tt::fpu_clear();
         Ext80 c_sig;
         int32_t c_exp = 0;
-        tenreal_frexp(in(a.value), &c_exp, &c_sig);
+        if (finite_nonzero) {
+            tenreal_frexp(in(a.value), &c_exp, &c_sig);
+            c_sig = tt::ext(static_cast<uint16_t>(tt::se_of(c_sig) - 1), tt::sig_of(c_sig));
+            ++c_exp;
+        } else {
+            tenreal_eadd(in(a.value), in(a.value), &c_sig);
+        }
         const uint16_t c_flags = tt::fpu_flags();
         tt::fpu_clear();
         int e = 0;
         const ext80 sig = frexp(a.value, &e);
         EXPECT_EQ(tt::fpu_flags(), c_flags) << a.name;
-        const uint16_t biased = tt::se_of(c_sig) & 0x7FFF;
-        if (biased == 0 || biased == 0x7FFF) {
-            EXPECT_EQ(sig.bits(), c_sig) << a.name;
-            EXPECT_EQ(e, c_exp) << a.name;
-        } else {
-            EXPECT_EQ(sig.bits(), tt::ext(static_cast<uint16_t>(tt::se_of(c_sig) - 1), tt::sig_of(c_sig))) << a.name;
-            EXPECT_EQ(e, c_exp + 1) << a.name;
-        }
-        // modf
+        EXPECT_EQ(sig.bits(), c_sig) << a.name;
+        EXPECT_EQ(e, c_exp) << a.name;
+        // modf: the C split, a zero fraction with the sign of x; an infinity
+        // itself and a zero of its sign, raising nothing
         tt::fpu_clear();
         Ext80 c_int, c_frac;
-        tenreal_modf(in(a.value), &c_int, &c_frac);
+        if (infinite) {
+            c_int = a.value.bits();
+            c_frac = tt::ext(se & 0x8000, 0);
+        } else {
+            tenreal_modf(in(a.value), &c_int, &c_frac);
+            if ((tt::se_of(c_frac) & 0x7FFF) == 0 && tt::sig_of(c_frac) == 0)
+                c_frac = tt::ext(se & 0x8000, 0);
+        }
         const uint16_t modf_flags = tt::fpu_flags();
         tt::fpu_clear();
         ext80 ip;
@@ -290,6 +320,14 @@ TEST_F(CxxOps, TwoResultFunctionsMatchTheCCallsAndCmathsRanges) {
         EXPECT_EQ(ip.bits(), c_int) << a.name;
         EXPECT_EQ(frac.bits(), c_frac) << a.name;
     }
+    // the cases of the issue, by hand
+    int e = 7;
+    EXPECT_EQ(frexp(ext80(-0.0), &e).bits(), tt::neg_zero());
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(frexp(std::numeric_limits<ext80>::quiet_NaN(), &e).bits(), tt::default_nan());
+    ext80 ip;
+    EXPECT_EQ(modf(ext80(-1), &ip).bits(), tt::neg_zero());
+    EXPECT_EQ(nextafter(ext80(0.0), ext80(-0.0)).bits(), tt::neg_zero());
 }
 
 TEST_F(CxxOps, CmathNamesTakeCmathsArgumentOrder) {
@@ -371,14 +409,15 @@ TEST_F(CxxOps, LongDoubleConvertsByABitCopy) {
 }
 #endif
 
-TEST_F(CxxOps, ConversionsToIntegersUseTheCallersRounding) {
-    const ext80 two_and_a_half = 2.5;
-    tt::fpu_load_control(TENREAL_CW_MASKED);
-    EXPECT_EQ(static_cast<int>(two_and_a_half), 2);  // nearest, ties to even
-    tt::fpu_load_control(TENREAL_CW_MASKED | TENREAL_CW_RC_UP);
-    EXPECT_EQ(static_cast<int>(two_and_a_half), 3);
-    EXPECT_EQ(static_cast<int64_t>(-two_and_a_half), -2);
-    EXPECT_EQ(static_cast<unsigned>(two_and_a_half), 2u);  // unsigned: truncated
+TEST_F(CxxOps, ConversionsToIntegersTruncateWhateverTheRounding) {
+    const ext80 x = 2.7;
+    for (uint16_t rc : kRounding) {
+        tt::fpu_load_control(static_cast<uint16_t>(TENREAL_CW_MASKED | rc));
+        EXPECT_EQ(static_cast<int>(x), 2);
+        EXPECT_EQ(static_cast<int64_t>(-x), -2);
+        EXPECT_EQ(static_cast<unsigned>(x), 2u);
+        EXPECT_EQ(tt::fpu_control(), tt::reported_cw(static_cast<uint16_t>(TENREAL_CW_MASKED | rc)));
+    }
 }
 
 TEST_F(CxxOps, VectorOfExt80IsAnExt80Array) {

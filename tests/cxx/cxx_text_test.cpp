@@ -250,8 +250,10 @@ TEST_F(CxxText, InsertionFollowsTheStreamsFormatAsTheFormattedWriter) {
     EXPECT_EQ(out(std::hexfloat)(y), writer(y, "%La"));
     EXPECT_EQ(out(std::hexfloat, std::uppercase)(y), writer(y, "%LA"));
     EXPECT_EQ(out(std::fixed, std::showpoint, std::setprecision(0))(ext80(3)), "3.");
-    // default: the shortest round-trip text, whatever the precision
-    EXPECT_EQ(out(std::setprecision(3))(x), tenreal::to_string(x));
+    // default: %Lg with the stream's precision, as for long double
+    EXPECT_EQ(out(std::setprecision(3))(x), writer(x, "%.3Lg"));
+    EXPECT_EQ(out()(x), writer(x, "%.6Lg"));
+    EXPECT_EQ(out(std::setprecision(25))(x), writer(x, "%.25Lg"));
     EXPECT_EQ(out(std::setw(12))(ext80(0.5)), "         0.5");
     EXPECT_EQ(out(std::showpos)(ext80(0.5)), "+0.5");
     // the width applies once
@@ -259,6 +261,51 @@ TEST_F(CxxText, InsertionFollowsTheStreamsFormatAsTheFormattedWriter) {
     os << std::setw(6) << ext80(1) << ext80(2);
     EXPECT_EQ(os.str(), "     12");
 }
+
+#if TENREAL_LONG_DOUBLE_IS_X87
+// Insertion as long double's own (the standard library's num_put), for
+// every combination of the stream's flags but hexfloat (whose form differs:
+// ours is normalised to a leading 1) over numbers of every magnitude,
+// infinities and zeros.
+TEST_F(CxxText, InsertionAsLongDoublesOwn) {
+    std::mt19937_64 gen(17);
+    std::vector<ext80> values = {ext80(0.0), ext80(-0.0), ext80(1), ext80(-2) / ext80(3), ext80(1e-5), ext80(123456.0),
+                                 ext80(1e300), std::numeric_limits<ext80>::infinity(), -std::numeric_limits<ext80>::infinity(),
+                                 std::numeric_limits<ext80>::max(), std::numeric_limits<ext80>::denorm_min()};
+    for (int i = 0; i < 30; ++i) values.push_back(random_moderate(gen));
+    const std::ios_base::fmtflags fields[] = {std::ios_base::fmtflags{}, std::ios_base::fixed, std::ios_base::scientific};
+    const std::ios_base::fmtflags adjusts[] = {std::ios_base::fmtflags{}, std::ios_base::left, std::ios_base::internal};
+    int compared = 0;
+    for (const ext80 &x : values)
+        for (auto field : fields)
+            for (auto adjust : adjusts)
+                for (int extra = 0; extra < 8; ++extra)
+                    for (int precision : {0, 1, 6, 17, 25})
+                        for (int width : {0, 30}) {
+                            auto put = [&](std::ostream &os) -> std::ostream & {
+                                os.setf(field, std::ios_base::floatfield);
+                                os.setf(adjust, std::ios_base::adjustfield);
+                                if (extra & 1) os.setf(std::ios_base::showpos);
+                                if (extra & 2) os.setf(std::ios_base::showpoint);
+                                if (extra & 4) os.setf(std::ios_base::uppercase);
+                                os.precision(precision);
+                                os.width(width);
+                                os.fill('#');
+                                return os;
+                            };
+                            std::ostringstream ours, theirs;
+                            put(ours) << x;
+                            put(theirs) << static_cast<long double>(x);
+                            ASSERT_EQ(ours.str(), theirs.str()) << x.bits() << " field " << field << " extra " << extra
+                                                                << " precision " << precision;
+                            ++compared;
+                        }
+    EXPECT_GT(compared, 10000);
+    std::ostringstream os;
+    os << ext80(1) / ext80(3);
+    EXPECT_EQ(os.str(), "0.333333");  // the default precision, 6
+}
+#endif
 
 TEST_F(CxxText, ExtractionReadsNumbersAndFailsAsTheStandardExtractors) {
     std::istringstream is("  1.5 -0x1p4 inf nan(0x12) 2e3,7 1e99999");

@@ -16,8 +16,17 @@
 // instructions in circular_test.cpp and rounding_control_test.cpp, so the
 // bounds here need no tightness to catch a wrong step.
 //
-// Largest errors measured on these points on an Intel Xeon (ulps, or units
-// of 2^-63 for the absolute rows), for comparison with the bounds: sqrt 0.5,
+// Largest errors measured with TENREAL_ACCURACY_POINTS=1000000 on an AMD
+// EPYC (ulps, or units of 2^-63 for the absolute rows): sqrt 0.5, cbrt
+// 7661, cbrt_mid 30.5, exp_small 1.54, exp_wide 9623, pow2 0.78,
+// pow10_small 2.56, pow10_wide 9539, ln 1.60, ln_near_1 1.62, log 1.49,
+// log2 0.56, log2_near_1 0.62, logxy 2.38, pow 1176, pow_near_1 17.5, sin
+// 0.54, cos 0.54, tan 0.68, sin_wide 11.9, cos_wide 11.9, asin 106.7, acos
+// 51.3, acos_neg 33.1, atan 0.61, atan2 0.62, sinh_small 1.89, sinh_mid
+// 18.1, sinh 9600, cosh_small 1.73, cosh 9588, tanh_small 0.89, tanh 3.01,
+// asinh_small 1.55, asinh 1.76, acosh 2.94, atanh_small 0.85, atanh 2.16,
+// hypot 1.34, hypot_like 1.98, hypot_huge 1.79, hypot_tiny 1.66; each
+// within its bound.  On the CI-sized sweeps on an Intel Xeon: sqrt 0.5,
 // cbrt 7303, cbrt_mid 27.5, exp_small 1.32, exp_wide 9129, pow2 0.76,
 // pow10_small 2.45, pow10_wide 8627, ln 1.64, ln_near_1 1.82, log 1.32,
 // log2 0.62, log2_near_1 0.81, logxy 2.10, pow 1003, pow_near_1 12.5, sin
@@ -29,6 +38,7 @@
 // such pairs), hypot_huge 1.15, hypot_tiny 0.95.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,7 +92,11 @@ struct Sweep {
 // Printed by its name (test listings otherwise show the record's bytes).
 inline void PrintTo(const Sweep &s, std::ostream *os) { *os << s.name; }
 
-constexpr int kPoints = 3000;
+// Points per sweep: TENREAL_ACCURACY_POINTS, or a CI-sized 3000.
+int points() {
+    const char *s = std::getenv("TENREAL_ACCURACY_POINTS");
+    return s ? std::atoi(s) : 3000;
+}
 
 int mp_logxy(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
     Mp a, b;
@@ -106,7 +120,8 @@ Worst measure(const Sweep &s) {
     ref::Rng rng(0x5EED0000u + (h & 0xFFFF));
     Worst w;
     Mp mx, my, mr;
-    for (int i = 0; i < kPoints; ++i) {
+    const int n = points();
+    for (int i = 0; i < n; ++i) {
         const Ext80 x = ref::as_ext(s.gx(rng));
         const Ext80 y = s.gy ? ref::as_ext(s.gy(rng)) : Ext80{};
         Ext80 got;
@@ -303,16 +318,18 @@ std::vector<Sweep> sweeps() {
                 return static_cast<double>(kLnUlps + 1.5 / std::fabs(std::atanh(x)));
             }),
         // additions, multiplications and divisions only: the same bits on
-        // every conforming unit, so the bounds are the measured ones
+        // every conforming unit, so the bound is the stated one, set above
+        // the largest error of 10^6 pairs (1.98 ulp, for arguments of like
+        // size, which every sweep meets now and then)
         two("hypot", tenreal_hypot, mpfr_hypot, log_uniform(-8000, 8000, true),
-            log_uniform(-8000, 8000, true), flat(1)),
+            log_uniform(-8000, 8000, true), flat(2.2)),
         // arguments of like size, where every iteration counts
-        two("hypot_like", tenreal_hypot, mpfr_hypot, uniform(-10, 10), uniform(-10, 10), flat(2)),
+        two("hypot_like", tenreal_hypot, mpfr_hypot, uniform(-10, 10), uniform(-10, 10), flat(2.2)),
         // no intermediate overflow or underflow at the ends of the range
         two("hypot_huge", tenreal_hypot, mpfr_hypot, log_uniform(16000, 16382, true),
-            log_uniform(16000, 16382, true), flat(1.3)),
+            log_uniform(16000, 16382, true), flat(2.2)),
         two("hypot_tiny", tenreal_hypot, mpfr_hypot, log_uniform(-16382, -16000, true),
-            log_uniform(-16382, -16000, true), flat(1.4)),
+            log_uniform(-16382, -16000, true), flat(2.2)),
     };
 }
 

@@ -4,9 +4,11 @@
 # packages from
 # the build (cpack -G DEB), expects PACKAGES among them, checks each with
 # lintian (no errors), unpacks
-# them all into a scratch root and, against that root only, builds and runs
-# the examples (C, and C++ where there are any) with pkg-config and with
-# find_package, converts through the text bridge, and reads a manual page.
+# them all into a scratch root, checks that the libraries, pkg-config and
+# CMake files are in Debian's multiarch folder and, against that root only,
+# builds and runs the examples (C, and C++ where there are any) with
+# pkg-config and with find_package, converts through the text bridge, and
+# reads the manual pages.
 set -euo pipefail
 build=$1 src=$2 work=$3 version=$4
 shift 4
@@ -23,10 +25,24 @@ if command -v lintian >/dev/null; then
 else
   echo "lintian not installed: packages not checked"
 fi
+# lintian's word on the layout: pkg-config files in Debian's multiarch folder
+if grep -q 'pkg-config-unavailable-for-cross-compilation' "$work/lintian.txt" 2>/dev/null; then
+  echo "lintian: the pkg-config files are not in the multiarch folder"; exit 1
+fi
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$work/root"; done
 
 root=$work/root
-libdir=$root/usr/lib
+# Libraries, pkg-config and CMake files in Debian's multiarch folder, as the
+# system's own; nothing else in /usr/lib but that folder and Python's.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+[ -n "$multiarch" ] || { echo "cannot tell Debian's multiarch folder name"; exit 1; }
+libdir=$root/usr/lib/$multiarch
+for f in libtenreal.so.1 libnumtext.so.1 libtenreal_guard.so.1 libtenreal.a pkgconfig/tenreal.pc \
+         pkgconfig/numtext.pc pkgconfig/tenreal_guard.pc cmake/tenreal/tenrealConfig.cmake; do
+  [ -e "$libdir/$f" ] || { echo "not in /usr/lib/$multiarch: $f"; ls -R "$root/usr/lib" | head -n 40; exit 1; }
+done
+stray=$(find "$root/usr/lib" -mindepth 1 -maxdepth 1 ! -name "$multiarch" ! -name python3 -printf '%f ')
+[ -z "$stray" ] || { echo "in /usr/lib instead of /usr/lib/$multiarch: $stray"; exit 1; }
 export PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_LIBDIR=$libdir/pkgconfig
 export LD_LIBRARY_PATH=$libdir
 expect_hello() { "$@" | grep -q 'comp(tnr_const_e, nearest e): *-1'; }
@@ -41,7 +57,7 @@ cc -std=c99 -Wall -Werror "$src/tests/exports/cr_user.c" -o "$work/out/cr_user" 
 cxx_examples=("$src"/examples/*.cpp)
 for example in "${cxx_examples[@]}"; do
   c++ -std=c++20 -Wall -Werror "$example" -o "$work/out/$(basename "$example" .cpp)" \
-      $(pkg-config --cflags --libs tenreal)
+      $(pkg-config --cflags --libs tenreal numtext)
   "$work/out/$(basename "$example" .cpp)" >/dev/null
 done
 
@@ -58,12 +74,12 @@ mkdir -p "$work/user"
     name=$(basename "$example" .cpp)
     echo "add_executable($name $example)"
     echo "set_target_properties($name PROPERTIES CXX_STANDARD 20)"
-    echo "target_link_libraries($name PRIVATE tenreal::tenreal)"
+    echo "target_link_libraries($name PRIVATE tenreal::cxx)"
   done
 } >"$work/user/CMakeLists.txt"
 cmake -S "$work/user" -B "$work/user/build" -DCMAKE_PREFIX_PATH="$root/usr" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
       >"$work/user/configure.log" || { cat "$work/user/configure.log"; exit 1; }
-grep -q "$root/usr/lib/cmake/tenreal" "$work/user/build/CMakeCache.txt" || { echo "find_package did not use the packages"; exit 1; }
+grep -q "$libdir/cmake/tenreal" "$work/user/build/CMakeCache.txt" || { echo "find_package did not use the packages"; exit 1; }
 cmake --build "$work/user/build" >/dev/null
 expect_hello "$work/user/build/hello"
 "$work/user/build/cr_user" >/dev/null
@@ -76,6 +92,14 @@ if [[ " ${want[*]} " == *" tenreal-doc "* ]]; then
   grep -q 'tenreal_cr_exp (const Ext80 \*x, Ext80 \*dst)' <<<"$page" || { echo "man 3 tenreal_cr_exp: no page"; exit 1; }
   page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 tenreal_cr 2>/dev/null || true)
   grep -q 'correctly rounded' <<<"$page" || { echo "man 3 tenreal_cr: no page"; exit 1; }
+  # every page's heading at 80 columns: its title, the manual's name and the
+  # title again, apart
+  for f in "$root"/usr/share/man/man3/*.3.gz; do
+    [ -L "$f" ] && continue
+    head=$(MANWIDTH=80 man -P cat -l "$f" 2>/dev/null | head -n 1)
+    grep -qE '^([^ ]+\(3\))  +tenreal  +\1$' <<<"$head" ||
+      { echo "$(basename "$f"): heading at 80 columns runs together: $head"; exit 1; }
+  done
 fi
 if [[ " ${want[*]} " == *" python3-tenreal "* ]]; then
   if find "$root" -name __pycache__ | grep -q .; then echo "python: __pycache__ shipped"; exit 1; fi

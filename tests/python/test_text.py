@@ -5,6 +5,7 @@ import locale
 import os
 import shutil
 import subprocess
+import sys
 from fractions import Fraction
 
 import mpmath
@@ -226,3 +227,48 @@ def test_embedded_nuls_are_no_number(text):
                 tenreal.from_text(arg)
     # numpy's padding NULs at the end of an element are not the text's
     assert tenreal.from_text(np.array(["1.5", "2"], dtype="U8")).tolist() == [1.5, 2]
+
+
+MISSING_COMPANION = r"""
+import ctypes, os, shutil, sys
+import numpy as np
+import tenreal
+where, numtext = sys.argv[1], sys.argv[2]
+with open("/proc/self/maps") as f:
+    assert os.path.join(where, "libtenreal.so.1") in f.read(), "the copy is not the one loaded"
+
+def refused(call):
+    try:
+        call()
+    except RuntimeError as e:
+        return "numtext could not be loaded" in str(e)
+    return False
+
+# no companion beside the library from the start
+assert tenreal.version()[1] == tenreal._tenreal.NUMTEXT_MISSING
+assert refused(lambda: tenreal.to_text(1.5)) and refused(lambda: tenreal.from_text("1.5"))
+# found once it is there
+shutil.copy(numtext, os.path.join(where, "libnumtext.so.1"))
+assert tenreal.to_text(1.5) == "1.5" and tenreal.from_text("1.5") == 1.5
+# released, and gone when a conversion loads it again
+lib = ctypes.CDLL(os.path.join(where, "libtenreal.so.1"))
+assert lib.tenreal_numtext_term() == 1
+os.remove(os.path.join(where, "libnumtext.so.1"))
+assert refused(lambda: tenreal.from_text("1.5"))
+assert refused(lambda: tenreal.from_text(np.array(["1", "2"])))
+assert refused(lambda: tenreal.to_text(np.array([1.5, 2.5])))
+print("ok")
+"""
+
+
+def test_a_text_library_that_cannot_be_loaded_is_reported(tmp_path):
+    """Without the companion every conversion raises RuntimeError naming
+    it, never a ValueError about the text, whether it was missing at the
+    import or went away after a release."""
+    library = os.path.realpath(os.environ["TENREAL_LIBRARY"])
+    numtext = os.path.join(os.path.dirname(library), "libnumtext.so.1")
+    shutil.copy(library, tmp_path / "libtenreal.so.1")
+    env = dict(os.environ, LD_LIBRARY_PATH=str(tmp_path))
+    run = subprocess.run([sys.executable, "-c", MISSING_COMPANION, str(tmp_path), numtext],
+                         env=env, capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0 and run.stdout.strip() == "ok", run.stderr

@@ -212,23 +212,23 @@ TEST_F(CrExp, Thresholds) {
     for (ExpFn f : {ExpFn::exp, ExpFn::exp2, ExpFn::exp10, ExpFn::expm1}) check_all(f, xs);
 }
 
-TEST_F(CrExp, HardCasesOfTheLists) {
-    // every case masked under the 12 pairs; a sample of them with the traps
-    const char *files[][2] = {{"expl.wc", "exp"},           {"exp2l.wc", "exp2"},           {"expl_near.wc", "exp"},
-                              {"exp2l_near.wc", "exp2"},     {"exp10l_search.wc", "exp10"}, {"expm1l_search.wc", "expm1"}};
-    for (const auto &file : files) {
-        const ExpFn f = std::string(file[1]) == "exp" ? ExpFn::exp
-                        : std::string(file[1]) == "exp2" ? ExpFn::exp2
-                        : std::string(file[1]) == "exp10" ? ExpFn::exp10
-                                                          : ExpFn::expm1;
-        const std::vector<Ext80> all = crt::read_cases(file[0]);
-        EXPECT_FALSE(all.empty()) << file[0];
-        std::vector<Ext80> sample;
-        const size_t stride = all.size() / 200 + 1;
-        for (size_t i = 0; i < all.size(); i += stride) sample.push_back(all[i]);
-        check_all(f, all, true);
-        check_all(f, sample);
-    }
+// Every case of a list masked under the 12 pairs; a sample of it with the
+// traps too.
+void check_list(const char *file, ExpFn f) {
+    const std::vector<Ext80> all = crt::read_cases(file);
+    EXPECT_FALSE(all.empty()) << file;
+    std::vector<Ext80> sample;
+    const size_t stride = all.size() / 200 + 1;
+    for (size_t i = 0; i < all.size(); i += stride) sample.push_back(all[i]);
+    check_all(f, all, true);
+    check_all(f, sample);
 }
+
+TEST_F(CrExp, HardCasesOfCoreMathExpl) { check_list("expl.wc", ExpFn::exp); }
+TEST_F(CrExp, HardCasesOfCoreMathExp2l) { check_list("exp2l.wc", ExpFn::exp2); }
+TEST_F(CrExp, HardCasesNearTheShortBoundariesExp) { check_list("expl_near.wc", ExpFn::exp); }
+TEST_F(CrExp, HardCasesNearTheShortBoundariesExp2) { check_list("exp2l_near.wc", ExpFn::exp2); }
+TEST_F(CrExp, HardCasesSearchedExp10) { check_list("exp10l_search.wc", ExpFn::exp10); }
+TEST_F(CrExp, HardCasesSearchedExpm1) { check_list("expm1l_search.wc", ExpFn::expm1); }
 
 }  // namespace

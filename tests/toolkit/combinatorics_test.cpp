@@ -3,6 +3,8 @@
 // the overflow and domain edges, bounded loops for huge and infinite
 // magnitudes, and the NaN screens.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "reference.h"
@@ -166,6 +168,55 @@ TEST_F(Combinatorics, LargerCountsRoundOncePerFactor) {
     RecordProperty("permutation_units", tr::measured(worst_p / 0x1p-64));
 }
 
+TEST_F(Combinatorics, CountsWhoseFactorialsOverflow) {
+    // From N = 1755 on the counts are products of the factors that do not
+    // cancel: R factors for permutations, min(R, N - R) over as many for
+    // combinations, each rounding once, the quotient once: (2R + 2) units
+    // of 2^-64 at most.
+    mpz_t z, w;
+    mpz_inits(z, w, nullptr);
+    double worst_c = 0, worst_p = 0;
+    const unsigned ns[] = {1755, 1800, 2000, 5000, 65536, 1000003, 4000000000u};
+    for (unsigned n : ns) {
+        for (unsigned r : {0u, 1u, 2u, 3u, 17u, 100u, 1000u, n / 2, n - 1000, n - 2, n - 1, n}) {
+            if (r > n) continue;
+            Ext80 nn = v(n), rr = v(r), p = garbage(), c = garbage();
+            tenreal_permutation(&nn, &rr, &p);
+            tenreal_combination(&nn, &rr, &c);
+            const unsigned s = std::min(r, n - r);
+            tr::Big ref;
+            if (s < 20000) {
+                mpz_bin_uiui(z, n, r);
+                mpfr_set_z(ref, z, MPFR_RNDN);
+                if (mpfr_get_exp(ref) < 16384) {
+                    const double ec = tr::rel_error(c, ref);
+                    EXPECT_LT(ec, (2 * s + 2) * 0x1p-64) << n << " " << r;
+                    worst_c = std::max(worst_c, ec);
+                } else {
+                    EXPECT_EQ(c, tt::pos_inf()) << n << " " << r;
+                }
+            }
+            if (r < 20000) {
+                mpz_set_ui(z, 1);
+                for (unsigned k = n - r + 1; k <= n && r > 0; ++k) mpz_mul_ui(z, z, k);
+                mpfr_set_z(ref, z, MPFR_RNDN);
+                if (mpfr_get_exp(ref) < 16384) {
+                    const double ep = tr::rel_error(p, ref);
+                    EXPECT_LT(ep, (2 * r + 2) * 0x1p-64) << n << " " << r;
+                    worst_p = std::max(worst_p, ep);
+                } else {
+                    EXPECT_EQ(p, tt::pos_inf()) << n << " " << r;
+                }
+            } else {
+                EXPECT_EQ(p, tt::pos_inf()) << n << " " << r;
+            }
+        }
+    }
+    mpz_clears(z, w, nullptr);
+    RecordProperty("combination_units", tr::measured(worst_c / 0x1p-64));
+    RecordProperty("permutation_units", tr::measured(worst_p / 0x1p-64));
+}
+
 struct PairCase {
     long double a, b;
     Ext80 expected;
@@ -177,8 +228,11 @@ TEST_F(Combinatorics, PermutationEdges) {
         {5, 2, v(20), 0},   {5, 5, v(120), 0}, {0, 0, v(1), 0},
         {-5, 2, v(20), 0},  {2, -2, v(2), 0},  {5, 6, tt::default_nan(), 0},
         {0.5L, 1, tt::default_nan(), PE},
-        // 2000! overflows and so does 1999!.
-        {2000, 1, tt::indefinite(), IE | OE | PE},
+        // 2000! overflows and so does 1999!; the count does not.
+        {2000, 1, v(2000), 0},
+        {2000, 2, v(3998000), 0},
+        // 1e6^1000 = 1e6000 and more: beyond the range.
+        {1e6L, 1000, tt::pos_inf(), OE | PE},
     };
     for (const PairCase &c : cases) {
         tt::fpu_clear();
@@ -187,10 +241,6 @@ TEST_F(Combinatorics, PermutationEdges) {
         EXPECT_EQ(d, c.expected) << c.a << " " << c.b;
         EXPECT_EQ(tt::fpu_flags(), c.flags) << c.a << " " << c.b;
     }
-    // 1800! is infinite, 1800 - 1000 = 800 and 800! finite.
-    Ext80 a = v(1800), b = v(1000), d;
-    tenreal_permutation(&a, &b, &d);
-    EXPECT_EQ(d, tt::pos_inf());
 }
 
 TEST_F(Combinatorics, CombinationEdges) {
@@ -199,9 +249,11 @@ TEST_F(Combinatorics, CombinationEdges) {
         {5, 5, v(1), 0},
         {5, 0, v(1), 0},
         {3, 5, tt::default_nan(), 0},
-        {2000, 1, tt::indefinite(), IE | OE | PE},
-        // 1800! is infinite, 1000! * 800! finite.
-        {1800, 1000, tt::pos_inf(), OE | PE},
+        {2000, 1, v(2000), 0},
+        {2000, 2, v(1999000), 0},
+        {2000, 1999, v(2000), 0},
+        // C(20000, 10000) is about 2^19990.
+        {20000, 10000, tt::pos_inf(), OE | PE},
     };
     for (const PairCase &c : cases) {
         tt::fpu_clear();
@@ -361,6 +413,43 @@ TEST_F(Combinatorics, PrecisionControlAppliesToTheProducts) {
     EXPECT_LT(tr::rel_error(d, ref), 25 * 0x1p-53);
     EXPECT_TRUE(tt::fpu_flags() & PE);
     (void)ZE;
+}
+
+}  // namespace
+
+namespace {
+
+// The figures tenreal.h states, over random pairs (N, R), N from 26 to
+// 1754 (TENREAL_TOOLKIT_POINTS pairs, CI-sized by default).
+TEST_F(Combinatorics, StatedFiguresHold) {
+    const char *s = std::getenv("TENREAL_TOOLKIT_POINTS");
+    const int n_pairs = s ? std::atoi(s) : 3000;
+    std::mt19937_64 g(1754);
+    mpz_t z, w;
+    mpz_inits(z, w, nullptr);
+    double worst_c = 0, worst_p = 0;
+    for (int i = 0; i < n_pairs; ++i) {
+        const unsigned n = 26 + unsigned(g() % 1729), r = unsigned(g() % (n + 1));
+        Ext80 nn = v(n), rr = v(r), p, c;
+        tenreal_permutation(&nn, &rr, &p);
+        tenreal_combination(&nn, &rr, &c);
+        tr::Big ref;
+        mpz_bin_uiui(z, n, r);
+        mpfr_set_z(ref, z, MPFR_RNDN);
+        worst_c = std::max(worst_c, tr::rel_error(c, ref));
+        mpz_fac_ui(z, n);
+        mpz_fac_ui(w, n - r);
+        mpz_divexact(z, z, w);
+        mpfr_set_z(ref, z, MPFR_RNDN);
+        worst_p = std::max(worst_p, tr::rel_error(p, ref));
+    }
+    mpz_clears(z, w, nullptr);
+    std::printf("[ stated ] permutation %.3g (stated 1.1e-18), combination %.3g (stated 1.8e-18), %d pairs\n",
+                worst_p, worst_c, n_pairs);
+    EXPECT_LE(worst_p, 1.1e-18);
+    EXPECT_LE(worst_c, 1.8e-18);
+    RecordProperty("permutation_rel", tr::measured(worst_p));
+    RecordProperty("combination_rel", tr::measured(worst_c));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // same order), must give the same bits as the library on ordinary inputs
 // under every precision and rounding control.  Both run on the unit under
 // test, so the comparison holds on any x87.
+#include <cmath>
 #include <cstdint>
 
 #include "fpu_test.h"
@@ -110,11 +111,21 @@ struct Pair {
     Ext80 then, now;
 };
 
+// A probability of the old sums that rounded a little outside [0, 1] is
+// now the end it passed.
+Ext80 in_unit(const Ext80 &p) {
+    const long double v = tt::to_ld(p);
+    if (v < 0) return tt::from_ld(0);
+    if (v > 1) return tt::from_ld(1);
+    return p;
+}
+
 template <class Old, class New>
-Pair under(uint16_t cw, Old old_sum, New library) {
+Pair under(uint16_t cw, Old old_sum, New library, bool probability = true) {
     Pair p;
     tt::fpu_load_control(cw);
     p.then = stored(old_sum());
+    if (probability) p.then = in_unit(p.then);
     library(&p.now);
     tt::fpu_load_control(0x037F);
     return p;
@@ -124,6 +135,15 @@ Pair under(uint16_t cw, Old old_sum, New library) {
 constexpr uint16_t kControls[] = {0x037F, 0x0B7F, 0x077F, 0x0F7F, 0x027F, 0x0A7F, 0x007F};
 
 using DistributionSums = FpuTest;
+
+// The old bits stay wherever the old sums were sound: chi-square for even
+// df, and for odd df below x = 1 (from there the normal tail comes from
+// the Mills ratio, see distributions_test.cpp); t where |t| >= df / 64
+// (below, the sine comes from t / sqrt(t^2 + df) instead of the
+// cancelling sqrt(1 - c2)); sums of at most 2048 terms (longer ones give
+// way to the large-df expansions).
+bool chi_kept(int df, const Ext80 &x) { return (df & 1) == 0 || tt::to_ld(x) < 1; }
+bool t_kept(int df, const Ext80 &t) { return std::fabs(tt::to_ld(t)) * 64 >= df; }
 
 TEST_F(DistributionSums, ChiSquareAndTKeepTheirBitsOnOrdinaryInputs) {
     int compared = 0;
@@ -137,33 +157,46 @@ TEST_F(DistributionSums, ChiSquareAndTKeepTheirBitsOnOrdinaryInputs) {
                                [&](Ext80 *d) { tenreal_dist_t_u(df, &x, d); });
                 Pair tn = under(cw, [&] { return before::student_lower(df, o::load(&mx)); },
                                 [&](Ext80 *d) { tenreal_dist_t_d(df, &mx, d); });
-                ASSERT_EQ(chi.now, chi.then) << std::hex << cw << std::dec << " chi " << df << " " << i;
-                ASSERT_EQ(t.now, t.then) << std::hex << cw << std::dec << " t " << df << " " << i;
-                ASSERT_EQ(tn.now, tn.then) << std::hex << cw << std::dec << " t " << df << " -" << i;
-                compared += 3;
+                if (chi_kept(df, x)) {
+                    ASSERT_EQ(chi.now, chi.then) << std::hex << cw << std::dec << " chi " << df << " " << i;
+                    ++compared;
+                }
+                if (t_kept(df, x)) {
+                    ASSERT_EQ(t.now, t.then) << std::hex << cw << std::dec << " t " << df << " " << i;
+                    ASSERT_EQ(tn.now, tn.then) << std::hex << cw << std::dec << " t " << df << " -" << i;
+                    compared += 2;
+                }
             }
         }
-        // Negative statistics for even df (the sum as it stands), negative df.
+        // Negative statistics for even df (the sum as it stands, outside
+        // [0, 1] as it may be), negative df.
         for (int df : {-7, -2, 2, 6, 40}) {
             for (long double xv : {-0.5L, -3.0L, -20.0L}) {
                 const Ext80 x = tt::from_ld(xv);
                 Pair chi = under(cw, [&] { return before::chi_upper(df, o::load(&x)); },
-                                 [&](Ext80 *d) { tenreal_dist_chi_u(df, &x, d); });
+                                 [&](Ext80 *d) { tenreal_dist_chi_u(df, &x, d); }, false);
                 ASSERT_EQ(chi.now, chi.then) << std::hex << cw << std::dec << " chi " << df << " " << xv;
             }
         }
-        // Large degrees of freedom whose first term is still normal.
-        for (int df : {100, 201, 1000, 1001, 5000, 5001, 20000, 22001}) {
-            for (long double k : {0.5L, 1.0L, 1.03L}) {
+        // Large degrees of freedom whose first term is still normal, their
+        // sums at most 2048 terms long (for chi-square x below about df / 4
+        // beyond df = 4096).
+        for (int df : {100, 201, 1000, 1001, 4096, 4097, 5000, 5001, 20000, 22001}) {
+            for (long double k : {0.1L, 0.2L, 0.5L, 1.0L, 1.03L}) {
                 const Ext80 x = tt::from_ld(k * df);
-                Pair chi = under(cw, [&] { return before::chi_upper(df, o::load(&x)); },
-                                 [&](Ext80 *d) { tenreal_dist_chi_u(df, &x, d); });
-                ASSERT_EQ(chi.now, chi.then) << std::hex << cw << std::dec << " chi " << df << " " << k;
-                const Ext80 t = tt::from_ld(k);
-                Pair st = under(cw, [&] { return before::student_lower(df, o::load(&t)); },
-                                [&](Ext80 *d) { tenreal_dist_t_d(df, &t, d); });
-                ASSERT_EQ(st.now, st.then) << std::hex << cw << std::dec << " t " << df << " " << k;
-                compared += 2;
+                if (df <= 4097 || k * df < 1200) {
+                    Pair chi = under(cw, [&] { return before::chi_upper(df, o::load(&x)); },
+                                     [&](Ext80 *d) { tenreal_dist_chi_u(df, &x, d); });
+                    ASSERT_EQ(chi.now, chi.then) << std::hex << cw << std::dec << " chi " << df << " " << k;
+                    ++compared;
+                }
+                const Ext80 t = tt::from_ld(k * 200);
+                if (df <= 4097 && t_kept(df, t)) {
+                    Pair st = under(cw, [&] { return before::student_lower(df, o::load(&t)); },
+                                    [&](Ext80 *d) { tenreal_dist_t_d(df, &t, d); });
+                    ASSERT_EQ(st.now, st.then) << std::hex << cw << std::dec << " t " << df << " " << k;
+                    ++compared;
+                }
             }
         }
     }
@@ -176,6 +209,11 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
             for (int n = 1; n <= 30; ++n) {
                 for (int i = 1; i <= 40; i += 5) {
                     const Ext80 f = tt::from_ld(i / 8.0L + 0.0078125L);
+                    // Below df1 f / df2 = 1/64 the squared sine comes from that
+                    // ratio instead of the cancelling 1 - c2 (tails_test), and so
+                    // in the exchanged sum below df2 / (df1 f) = 1/64.
+                    const long double v = m * tt::to_ld(f) / n;
+                    if (v < 1.0L / 64 || 1 / v < 1.0L / 64) continue;
                     Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
                                     [&](Ext80 *d) { tenreal_dist_f_u(m, n, &f, d); });
                     ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << i;
@@ -188,7 +226,7 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
                 for (long double k : {0.3L, 1.0L, 2.5L}) {
                     const Ext80 f = tt::from_ld(k);
                     Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
-                                    [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); });
+                                    [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); }, m > 0 && n > 0);
                     ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << k;
                 }
             }
@@ -198,8 +236,11 @@ TEST_F(DistributionSums, FKeepsItsBitsOnOrdinaryInputs) {
                 const Ext80 f = tt::from_ld(k);
                 for (int m : {d, d + 1}) {
                     for (int n : {d, d + 1, 7}) {
+                        // One df small, the other above 4096: the sums of more than
+                        // 2048 terms give way to the expansion (distributions_test.cpp).
+                        if (n == 7 && m > 4096) continue;
                         Pair up = under(cw, [&] { return before::f_upper(m, n, o::load(&f)); },
-                                        [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); });
+                                        [&](Ext80 *r) { tenreal_dist_f_u(m, n, &f, r); }, m > 0 && n > 0);
                         ASSERT_EQ(up.now, up.then) << std::hex << cw << std::dec << " " << m << " " << n << " " << k;
                     }
                 }

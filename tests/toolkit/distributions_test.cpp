@@ -96,15 +96,19 @@ TEST_F(Distributions, NormalExactPointsAndLimits) {
     EXPECT_EQ(call1(tenreal_dist_normal_d, 0), v(0.5L));
     EXPECT_EQ(call1(tenreal_dist_normal_u, 0), v(0.5L));
     EXPECT_EQ(call1(tenreal_dist_normal_d, -0.0L), v(0.5L));
-    // The capped series gives the limit values from |z| of about 14 on ...
+    // The larger tail is the capped series' limit from |z| of about 14 on;
+    // the smaller one comes from the Mills ratio, with relative accuracy,
+    // down to the bottom of the range ...
     const long double big[] = {15, 20, 100, 150};
     for (long double z : big) {
         EXPECT_EQ(call1(tenreal_dist_normal_d, z), v(1)) << z;
-        EXPECT_EQ(call1(tenreal_dist_normal_u, z), v(0)) << z;
-        EXPECT_EQ(call1(tenreal_dist_normal_d, -z), v(0)) << z;
+        EXPECT_LT(tr::rel_error(call1(tenreal_dist_normal_u, z), normal_ref(z, true)), 1e-18) << z;
+        EXPECT_EQ(call1(tenreal_dist_normal_d, -z), call1(tenreal_dist_normal_u, z)) << z;
         EXPECT_EQ(call1(tenreal_dist_normal_u, -z), v(1)) << z;
     }
-    // ... and so does the first term underflowing to zero (not 0.5).
+    // ... and is zero below it (with underflow); the larger one is the
+    // limit there too (not 0.5, which the series would claim once its
+    // first term underflows).
     const long double huge[] = {152, 200, 1e10L, 1e2000L};
     for (long double z : huge) {
         tt::fpu_clear();

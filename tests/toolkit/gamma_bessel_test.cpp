@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -152,12 +155,13 @@ TEST_F(Gamma, Edges) {
     tt::fpu_clear();
     EXPECT_EQ(gamma_of(tt::to_ld(tt::neg_inf())), tt::indefinite());
     EXPECT_TRUE(tt::fpu_flags() & IE);
-    // Large negative non-integers: gamma(1 - x) overflows, a zero of the
-    // sine's sign.
+    // Large negative non-integers: gamma(1 - x) would overflow, the
+    // quotient is formed from its scaled value; below the range it is a
+    // zero of the sine's sign with underflow, and no overflow.
     tt::fpu_clear();
     d = gamma_of(-2000.5L);
     EXPECT_EQ(tt::sig_of(d), 0u);
-    EXPECT_TRUE(tt::fpu_flags() & OE);
+    EXPECT_EQ(tt::fpu_flags() & (OE | UE), UE);
 }
 
 TEST_F(Gamma, UnmaskedZeroDivideTrapsAtTheLogarithm) {
@@ -368,13 +372,15 @@ TEST_F(Bessel, HugeAndInfiniteArgumentsAreInvalid) {
 }
 
 TEST_F(Bessel, OrdersFarAboveTheArgumentOverflow) {
-    // The unnormalised J0 leaves the range: overflow, then invalid; a NaN.
-    // The largest orders show that the recurrence stops once it is a NaN.
+    // The unnormalised J0 leaves the range; the recurrence's flags are
+    // dropped and the power series gives J, here below the range: zero
+    // with underflow and precision, no overflow and no invalid.  The
+    // largest orders show that both stop early.
     for (int32_t n : {2000, 100000000, INT32_MAX}) {
         tt::fpu_clear();
         Ext80 d = jn_of(n, 1);
-        EXPECT_EQ(d, tt::indefinite()) << n;
-        EXPECT_EQ(tt::fpu_flags() & (OE | IE), OE | IE) << n;
+        EXPECT_EQ(d, v(0)) << n;
+        EXPECT_EQ(tt::fpu_flags() & (OE | IE | UE), UE) << n;
     }
     // The forward recurrence of Y overflows too, below 45 and above.
     for (long double x : {1.0L, 46.0L}) {
@@ -619,6 +625,110 @@ TEST_F(Bessel, NanArgument) {
     tenreal_yn(2, &s, &d);
     EXPECT_EQ(d, tt::qnan(8));
     EXPECT_EQ(tt::fpu_flags(), IE);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the figures tenreal.h states, on samples with every bit random ----
+//
+// CI-sized by default; TENREAL_TOOLKIT_POINTS sets the points per region
+// (for the Bessel regions the points are arguments times orders).
+
+int region_points(int ci) {
+    const char *s = std::getenv("TENREAL_TOOLKIT_POINTS");
+    return s ? std::atoi(s) : ci;
+}
+
+long double random_in(std::mt19937_64 &g, long double lo, long double hi) {
+    const long double u = std::ldexp(static_cast<long double>(g() | 1), -64);
+    return tt::to_ld(v(lo + (hi - lo) * u));
+}
+
+struct Largest {
+    double error = 0;
+    long double x = 0;
+    long n = 0;
+    void note(double e, long double at, long order = 0) {
+        if (e > error || std::isnan(e)) {
+            error = std::isnan(e) ? INFINITY : e;
+            x = at;
+            n = order;
+        }
+    }
+};
+
+void stated(const char *name, const Largest &w, double figure, long count) {
+    std::printf("[ stated ] %-30s %9ld points, largest %.3g (stated %.3g) at n=%ld x=%.21Lg\n", name, count,
+                w.error, figure, w.n, w.x);
+    ::testing::Test::RecordProperty(name, tr::measured(w.error));
+    EXPECT_LE(w.error, figure) << name << " at n=" << w.n << " x=" << static_cast<double>(w.x);
+}
+
+TEST_F(Gamma, StatedFiguresHold) {
+    const struct {
+        const char *name;
+        long double lo, hi;
+        double figure;
+    } regions[] = {{"gamma_0_20", 0, 20, 1.6e-17},        {"gamma_20_200", 20, 200, 2.5e-16},
+                   {"gamma_200_1755", 200, 1755, 2.5e-15}, {"gamma_-20_0", -20, 0, 2.5e-17},
+                   {"gamma_-200_-20", -200, -20, 2.5e-16}, {"gamma_-1754_-200", -1754, -200, 2.5e-15}};
+    for (const auto &r : regions) {
+        std::mt19937_64 g(std::hash<std::string>{}(r.name));
+        Largest w;
+        const int n = region_points(3000);
+        for (int i = 0; i < n; ++i) {
+            const long double x = random_in(g, r.lo, r.hi);
+            if (x == 0 || (x < 0 && x == std::nearbyint(x))) continue;
+            const tr::Big ref = gamma_ref(x);
+            if (mpfr_get_exp(ref) < -16381) continue;
+            w.note(tr::rel_error(gamma_of(x), ref), x);
+        }
+        stated(r.name, w, r.figure, n);
+    }
+}
+
+TEST_F(Bessel, StatedFiguresHold) {
+    // |x| <= 45, orders 0 to 1000; 45 < x < 2^31 up to the expansion's
+    // orders; 45 < x <= 10^6, orders above them up to 1000.
+    std::mt19937_64 g(2027);
+    Largest j, y, hankel, above;
+    const int args = std::max(4, region_points(20000) / 1000);
+    long counted = 0, counted_large = 0, counted_above = 0;
+    for (int a = 0; a < args; ++a) {
+        const long double x = random_in(g, 0, 45);
+        const Orders ref = orders_ref(1000, x);
+        for (int n = 0; n <= 1000; ++n) {
+            j.note(bessel_error(jn_of(n, x), ref.j[n], n, x), x, n);
+            if (mpfr_get_exp(ref.y[n]) < 16384) y.note(bessel_error(yn_of(n, x), ref.y[n], n, x), x, n);
+            ++counted;
+        }
+    }
+    for (int a = 0; a < args; ++a) {
+        const bool wide = a & 1;
+        const long double x = wide ? std::exp(random_in(g, std::log(45.0L), std::log(2147483647.0L)))
+                                   : std::exp(random_in(g, std::log(45.0L), std::log(1e6L)));
+        const long double xv = tt::to_ld(v(x));
+        const Orders ref = orders_ref(1000, xv);
+        const int last = int(2 * std::sqrt(std::floor(double(xv))));
+        for (int n = 0; n <= 1000; ++n) {
+            if (n > last && (wide || xv > 1e6L)) break;
+            const double e = std::max(bessel_error(jn_of(n, xv), ref.j[n], n, xv),
+                                      bessel_error(yn_of(n, xv), ref.y[n], n, xv));
+            if (n <= last) {
+                hankel.note(e, xv, n);
+                ++counted_large;
+            } else {
+                above.note(e, xv, n);
+                ++counted_above;
+            }
+        }
+    }
+    stated("bessel_j_x_le_45", j, 8e-18, counted);
+    stated("bessel_y_x_le_45", y, 6.5e-18, counted);
+    stated("bessel_hankel", hankel, 8e-19, counted_large);
+    stated("bessel_above_expansion", above, 1.6e-18, counted_above);
 }
 
 }  // namespace

@@ -15,11 +15,20 @@ namespace {
 
 constexpr int kTimeout = 20000;
 
+// Every driver operation first waits for the input queued before it to be
+// handled (or to have opened a message box), so a text read after a click
+// is the text the click left; a driver operation that fails says so.
 std::string text_of(int id) {
     char buf[128];
-    driver_get_text(id, buf, sizeof buf);
+    EXPECT_GE(driver_get_text(id, buf, sizeof buf), 0) << "reading control " << id;
     return buf;
 }
+
+void set_text(int id, const char *text) {
+    EXPECT_EQ(driver_set_text(id, text), 1) << "setting control " << id << " to " << text;
+}
+
+void click(int id) { EXPECT_EQ(driver_click(id), 1) << "clicking control " << id; }
 
 // What the message box said (and its caption), after pressing OK; empty if
 // none came.
@@ -30,23 +39,29 @@ struct Message {
 // state: 3 with the dialog open, 2 for a message box on its own.
 Message take_message(int state = 3) {
     Message m;
-    if (!driver_wait_state(state, kTimeout)) return m;
+    if (!driver_wait_state(state, kTimeout)) {
+        ADD_FAILURE() << "waited " << kTimeout << " ms for a message box (state " << state << ")";
+        return m;
+    }
     char text[512], caption[128];
-    driver_take_message(text, sizeof text, caption);
+    EXPECT_EQ(driver_take_message(text, sizeof text, caption), 1) << "reading the message box";
     m.text = text;
     m.caption = caption;
-    if (state == 3) driver_wait_state(1, kTimeout);
+    if (state == 3) {
+        EXPECT_TRUE(driver_wait_state(1, kTimeout))
+            << "waited " << kTimeout << " ms for the message box to close, the dialog staying";
+    }
     return m;
 }
 
 void enter(const char *a, const char *rate, const char *years, const char *n) {
-    driver_set_text(IDC_AMOUNT, a);
-    driver_set_text(IDC_RATE, rate);
-    driver_set_text(IDC_YEARS, years);
-    driver_set_text(IDC_SETTLEMENTS, n);
+    set_text(IDC_AMOUNT, a);
+    set_text(IDC_RATE, rate);
+    set_text(IDC_YEARS, years);
+    set_text(IDC_SETTLEMENTS, n);
 }
 
-void calculate() { driver_click(IDC_CALCULATE); }
+void calculate() { click(IDC_CALCULATE); }
 
 // Runs the program with a driver thread acting on its dialog; returns when
 // the program has returned.
@@ -75,18 +90,18 @@ class CompoundDialog : public FpuTest {};
 
 TEST_F(CompoundDialog, FinalAndPresentValuesRoundedToIntegers) {
     with_program([] {
-        driver_click(IDC_FINAL);
+        click(IDC_FINAL);
         enter("10000", "5", "10", "1");
         calculate();
         EXPECT_EQ(text_of(IDC_RESULT), "16289");
         enter("2.5", "0", "1", "1");  // exactly 2.5: ties to even
         calculate();
         EXPECT_EQ(text_of(IDC_RESULT), "2");
-        driver_click(IDC_PRESENT);
+        click(IDC_PRESENT);
         enter("16289", "5", "10", "1");
         calculate();
         EXPECT_EQ(text_of(IDC_RESULT), "10000");
-        driver_screenshot(SCREENSHOT_PATH);
+        EXPECT_EQ(driver_screenshot(SCREENSHOT_PATH), 1) << SCREENSHOT_PATH;
     });
 }
 
@@ -96,14 +111,14 @@ TEST_F(CompoundDialog, ArithmeticErrorLeavesTheResultAsItWas) {
         calculate();
         const std::string before = text_of(IDC_RESULT);
         EXPECT_EQ(before, "6139");
-        driver_set_text(IDC_SETTLEMENTS, "0");
-        driver_click(IDC_CALCULATE);
+        set_text(IDC_SETTLEMENTS, "0");
+        calculate();
         const Message m = take_message();
         EXPECT_EQ(m.text, "演算でエラーが発生しました");
         EXPECT_EQ(m.caption, "複利原価・終値");
         EXPECT_EQ(text_of(IDC_RESULT), before);
         // the next calculation works again
-        driver_set_text(IDC_SETTLEMENTS, "1");
+        set_text(IDC_SETTLEMENTS, "1");
         calculate();
         EXPECT_EQ(text_of(IDC_RESULT), "6139");
     });
@@ -125,10 +140,10 @@ TEST_F(CompoundDialog, InputErrorsNameTheField) {
     };
     with_program([&] {
         for (const Case &c : cases) {
-            driver_set_text(IDC_RESULT, "unchanged");
-            driver_click(c.mode_button);
+            set_text(IDC_RESULT, "unchanged");
+            click(c.mode_button);
             enter(c.a, c.rate, c.years, c.n);
-            driver_click(IDC_CALCULATE);
+            calculate();
             const Message m = take_message();
             EXPECT_EQ(m.text, c.message);
             EXPECT_EQ(text_of(IDC_RESULT), "unchanged");
@@ -141,12 +156,12 @@ TEST_F(CompoundDialog, ModeButtonsChangeOnlyTheLabels) {
         EXPECT_EQ(text_of(IDC_AMOUNT_LABEL), "複利終値");
         EXPECT_EQ(text_of(IDC_RESULT_LABEL), "複利原価");
         enter("1", "2", "3", "4");
-        driver_click(IDC_FINAL);
+        click(IDC_FINAL);
         EXPECT_EQ(text_of(IDC_AMOUNT_LABEL), "元金");
         EXPECT_EQ(text_of(IDC_RESULT_LABEL), "複利終値");
         EXPECT_EQ(text_of(IDC_AMOUNT), "1");
         EXPECT_EQ(text_of(IDC_SETTLEMENTS), "4");
-        driver_click(IDC_PRESENT);
+        click(IDC_PRESENT);
         EXPECT_EQ(text_of(IDC_AMOUNT_LABEL), "複利終値");
         EXPECT_EQ(text_of(IDC_RATE), "2");
     });
@@ -154,12 +169,16 @@ TEST_F(CompoundDialog, ModeButtonsChangeOnlyTheLabels) {
 
 TEST_F(CompoundDialog, EnterCalculatesAndEscapeDoesNotClose) {
     with_program([] {
-        driver_click(IDC_FINAL);
+        click(IDC_FINAL);
         enter("10000", "5", "10", "1");
-        driver_key(GDK_KEY_Return);
+        EXPECT_EQ(driver_key(GDK_KEY_Return), 1);
         EXPECT_EQ(text_of(IDC_RESULT), "16289");
-        driver_key(GDK_KEY_Escape);
-        EXPECT_TRUE(driver_wait_state(1, 500));
+        EXPECT_EQ(driver_key(GDK_KEY_Escape), 1);
+        // A close that Escape might have set off comes before a click queued
+        // after it: the click's effect shows that the dialog is still there.
+        click(IDC_PRESENT);
+        EXPECT_EQ(text_of(IDC_AMOUNT_LABEL), "複利終値") << "the dialog after Escape";
+        EXPECT_TRUE(driver_wait_state(1, kTimeout)) << "the dialog is open after Escape";
     });
 }
 

@@ -5,7 +5,12 @@
 # (the drawing was stopped), and the trace ending with the closing point.
 set -euo pipefail
 exe=$1 trace=$2 n=$3
-out=$(GPANE_OUTPUT= GPANE_TRACE="$trace" GPANE_CLOSE_AFTER="$n" "$exe")
+# The program ends on its own once the pane has closed; it is waited for, at
+# most 50 s.
+status=0
+out=$(GPANE_OUTPUT= GPANE_TRACE="$trace" GPANE_CLOSE_AFTER="$n" timeout 50 "$exe") || status=$?
+[ $status -ne 124 ] || { echo "waited 50 s for temari to end after its pane closed at call $n"; exit 1; }
+[ $status -eq 0 ] || { echo "temari ended with status $status"; exit 1; }
 [ -z "$out" ] || { echo "unexpected output: $out"; exit 1; }
 lines=$(wc -l < "$trace")
 last=$(tail -n 1 "$trace")
