@@ -55,6 +55,12 @@ extern "C" long double cr_hypotl(long double, long double);
 #else
 #define CM_cr_hypotl nullptr
 #endif
+#if defined(TENREAL_CR_BENCH_CM_powl)
+extern "C" long double cr_powl(long double, long double);
+#define CM_cr_powl cr_powl
+#else
+#define CM_cr_powl nullptr
+#endif
 
 namespace {
 
@@ -114,8 +120,8 @@ struct Case2 {
 };
 
 const Case2 kCases2[] = {
-    {"pow", tenreal_cr_pow, glibc_powl, nullptr, 0x1p-10L, 1000.0L, -400.0L, 400.0L},
-    {"pow_small", tenreal_cr_pow, glibc_powl, nullptr, 0.5L, 2.0L, -20.0L, 20.0L},
+    {"pow", tenreal_cr_pow, glibc_powl, CM(cr_powl), 0x1p-10L, 1000.0L, -400.0L, 400.0L},
+    {"pow_small", tenreal_cr_pow, glibc_powl, CM(cr_powl), 0.5L, 2.0L, -20.0L, 20.0L},
     {"hypot", tenreal_cr_hypot, glibc_hypotl, CM(cr_hypotl), -1e10L, 1e10L, -1e10L, 1e10L},
     {"hypot_far", tenreal_cr_hypot, glibc_hypotl, CM(cr_hypotl), 1e15L, 1e16L, -1.0L, 1.0L},
 };

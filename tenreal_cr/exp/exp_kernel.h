@@ -61,4 +61,10 @@ bool expm1_fast(const Operand &x, Approx *out, bool *negative);
 bool exp_accurate(const Operand &x, Base b, bool minus_one, int words, Ext80 *dst);
 void exp_decide(const Operand &x, Base b, bool minus_one, Ext80 *dst);
 
+// The accurate paths' core, for other functions' accurate paths (pow): e^r
+// for r in [0, ln 2 + small) in r's words (r.n), within *err units, r
+// itself within dr units of the exact value (dr < 2^62).  The bound: see
+// exp_mp.cpp.
+void exp_reduced(Mp &e, const Mp &r, uint64_t dr, uint64_t *err);
+
 }  // namespace tcr

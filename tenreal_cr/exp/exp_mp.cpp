@@ -44,6 +44,8 @@ namespace {
 
 constexpr int kHalvings = 8;
 
+}  // namespace
+
 // e^r for r in [0, ln 2 + small) within *err units (r within dr units).
 void exp_reduced(Mp &e, const Mp &r, uint64_t dr, uint64_t *err) {
     const int n = r.n;
@@ -63,6 +65,8 @@ void exp_reduced(Mp &e, const Mp &r, uint64_t dr, uint64_t *err) {
     e = sum;
     *err = (uint64_t(1) << (kHalvings + 1)) * (3 * terms + 4 + dr / 256 + 1);
 }
+
+namespace {
 
 void ln2_of(Mp &c, int n) { mp_set_words(c, n, exptab::kMpLn2, exptab::kMpConstantWords); }
 void ln10_of(Mp &c, int n) { mp_set_words(c, n, exptab::kMpLn10, exptab::kMpConstantWords); }

@@ -2,7 +2,7 @@
 // tenreal_cr_hypot: sqrt(x^2 + y^2) without undue overflow or underflow,
 // correctly rounded.
 //
-// The kernel (hypot_kernel.cpp) decides the 65-bit grid class of the exact
+// The kernel (hypot_kernel.h) decides the 65-bit grid class of the exact
 // value from the exact sum of squares, so one finish() with err 0 rounds it
 // for every control word, overflow and denormal results included.
 // Special values (C99 Annex F): hypot(+-inf, y) = hypot(x, +-inf) = +inf
@@ -24,6 +24,19 @@
 using namespace tenreal_cr;
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_hypot(const Ext80 *x, const Ext80 *y, Ext80 *dst) {
+    // two normal operands, the common case, straight from their bits
+    const uint64_t sx = tcr::sig_bits(x), sy = tcr::sig_bits(y);
+    const uint32_t ex = tcr::se_bits(x) & 0x7FFFu, ey = tcr::se_bits(y) & 0x7FFFu;
+    if (__builtin_expect(ex - 1 < 0x7FFEu && ey - 1 < 0x7FFEu && (sx & sy) >> 63, 1)) {
+        // the larger first, by selection rather than a branch
+        const bool swap = ex < ey || (ex == ey && sx < sy);
+        const uint64_t mb = swap ? sy : sx, ms = swap ? sx : sy;
+        const int32_t eb = static_cast<int32_t>(swap ? ey : ex) - tcr::kExpBias;
+        const int32_t es = static_cast<int32_t>(swap ? ex : ey) - tcr::kExpBias;
+        const logk::Approx r = hypotk::hypot_class(mb, eb, ms, es);
+        tcr::finish(false, tcr::Wide{r.sig, r.scale + 127}, 0, dst);
+        return dst;
+    }
     const tcr::Operand a = tcr::decode(x), b = tcr::decode(y);
     const bool signals = a.kind == tcr::Kind::snan || a.kind == tcr::Kind::unsupported ||
                          b.kind == tcr::Kind::snan || b.kind == tcr::Kind::unsupported;

@@ -2,15 +2,15 @@
 // tenreal_cr_log, tenreal_cr_log2, tenreal_cr_log10, tenreal_cr_log1p.
 //
 // Each decodes its operand, handles the special values and exact cases,
-// runs the fast kernel (log_kernel.cpp, bound proven there) and hands its
+// runs the fast kernel (log_fast.h, bound proven there) and hands its
 // approximation to finish(); in the rare case that the bound leaves the
-// rounding open, the accurate path (log_accurate.cpp) encloses the value
-// ever more tightly until its 65-bit grid class is known, which always
+// rounding open, the accurate path (log_accurate.cpp) computes the value
+// ever more precisely until its 65-bit grid class is known, which always
 // happens: log x, log2 x, log10 x and log1p x are irrational for every
 // binary argument that reaches it (Lindemann-Weierstrass for log of an
 // algebraic x != 1; log2 x = p/q would make x^q = 2^p, so x a power of two,
 // and log10 x = p/q, x = 10^k, both caught as exact cases), so never on the
-// grid, and the enclosures shrink to the value.
+// grid, and the bounds shrink with the precision.
 //
 // Special values (C99 Annex F) and flags:
 //   log_b(+-0) = -inf, ZE;  log_b(x < 0), log_b(-inf) = indefinite, IE;
@@ -24,6 +24,7 @@
 //   negative denormal: IE alone, as the unit's FSQRT and FYL2X measure).
 
 #include "log_accurate.h"
+#include "log_fast.h"
 #include "log_kernel.h"
 #include "log_public.h"
 
@@ -80,6 +81,20 @@ struct Pow10Table {
 };
 constexpr Pow10Table kPow10;
 
+// By binary exponent 0 .. 89: the significand of the power of ten 10^k,
+// k = 1 .. 27, of that exponent (none holds two), else 0.
+struct Pow10ByExp {
+    uint64_t sig[90];
+    int8_t k[90];
+    constexpr Pow10ByExp() : sig{}, k{} {
+        for (int j = 1; j <= 27; ++j) {
+            sig[kPow10.p[j].exp] = kPow10.p[j].sig;
+            k[kPow10.p[j].exp] = static_cast<int8_t>(j);
+        }
+    }
+};
+constexpr Pow10ByExp kPow10ByExp;
+
 }  // namespace
 
 Ext80 *deliver(const Approx &a, Ext80 *dst) {
@@ -91,9 +106,32 @@ bool try_deliver(const Approx &a, Ext80 *dst) {
     return tcr::finish(a.neg, tcr::Wide{tcr::U128{a.sig.hi, a.sig.lo}, a.scale + 127}, a.err, dst);
 }
 
+namespace {
+
+// The rare paths, out of line: X within 2^-18 of 1, and the accurate path
+// where the fast bound leaves the rounding open.
+[[gnu::noinline]] Ext80 *log_slow(Arg x, Base b, bool near, Ext80 *dst) {  // (x by value: no store on the common path)
+    if (near && try_deliver(log_near_one(x, b), dst)) return dst;
+    log_decide(x, b, dst);
+    return dst;
+}
+
+}  // namespace
+
+template <Base B>
+[[gnu::always_inline]] inline Ext80 *log_positive(const Arg &x, Ext80 *dst) {
+    if (__builtin_expect(near_one(x), 0)) return log_slow(x, B, true, dst);
+    const Approx a = log_fast_inline<B>(x.sig, x.exp, x.lo);
+    if (__builtin_expect(tcr::finish(a.neg, tcr::Wide{a.sig, a.scale + 127}, a.err, dst), 1)) return dst;
+    return log_slow(x, B, false, dst);
+}
+
 Ext80 *log_of_positive(const Arg &x, Base b, Ext80 *dst) {
-    if (try_deliver(log_fast(x, b), dst)) return dst;
-    return deliver(log_accurate(x, b), dst);
+    switch (b) {
+    case Base::natural: return log_positive<Base::natural>(x, dst);
+    case Base::two: return log_positive<Base::two>(x, dst);
+    default: return log_positive<Base::ten>(x, dst);
+    }
 }
 
 Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
@@ -111,7 +149,8 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
     }
     if (e <= -19) {  // |x| < 2^-18
         if (try_deliver(log1p_small(o.negative, A, e, Base::natural), dst)) return dst;
-        return deliver(log1p_small_accurate(o.negative, A, e, Base::natural), dst);
+        log1p_small_decide(o.negative, A, e, Base::natural, dst);
+        return dst;
     }
     // 1 + x exactly, as sig 2^(exp - 63) + lo 2^(exp - 127)
     Arg X{0, 0, 0};
@@ -121,8 +160,9 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
             // 0 < log1p(1/x) < 2^-128 (under one unit of the fast kernel's
             // 2^-112, within its bound's margin)
             X = Arg{A, e, 0};
-            if (try_deliver(log_fast(X, Base::natural), dst)) return dst;
-            return deliver(log1p_large_accurate(A, e), dst);
+            if (try_deliver(log_fast_inline<Base::natural>(A, e, 0), dst)) return dst;
+            log1p_large_decide(A, e, dst);
+            return dst;
         }
         if (e >= 64) {
             X = Arg{A, e, uint64_t{1} << (127 - e)};
@@ -146,38 +186,70 @@ Ext80 *log1p_of(const tcr::Operand &o, Ext80 *dst) {
         const w::U128 u = w::shl(t, static_cast<unsigned>(s));
         X = Arg{u.hi, -s, u.lo};
     }
-    return log_of_positive(X, Base::natural, dst);
+    return log_positive<Base::natural>(X, dst);
 }
 
 }  // namespace tenreal_cr::logk
 
 using namespace tenreal_cr;
 
-TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log(const Ext80 *x, Ext80 *dst) {
+namespace {
+
+// A positive normal operand other than a power of two, the common case,
+// read straight from its bits: x = M 2^(E - 63).
+[[gnu::always_inline]] inline bool plain_positive(const Ext80 *x, uint64_t *M, int32_t *E) {
+    const uint64_t sig = tcr::sig_bits(x);
+    const uint16_t se = tcr::se_bits(x);
+    *M = sig;
+    *E = static_cast<int32_t>(se) - tcr::kExpBias;
+    return static_cast<uint16_t>(se - 1) < 0x7FFE && (sig >> 63) && sig != tcr::kTopBit;
+}
+
+}  // namespace
+
+namespace tenreal_cr::logk {
+namespace {
+
+// Every operand but the plain positive ones (special values, denormals,
+// powers of two: log2's exact results), out of line so that the common
+// path keeps its registers.
+[[gnu::noinline, gnu::cold]] Ext80 *log_other(const Ext80 *x, Base b, Ext80 *dst) {
     const tcr::Operand o = tcr::decode(x);
-    if (Ext80 *r = logk::special(o, x, dst)) return r;
-    return logk::log_of_positive(logk::Arg{o.sig, o.exp, 0}, logk::Base::natural, dst);
+    if (Ext80 *r = special(o, x, dst)) return r;
+    if (b == Base::two && o.sig == tcr::kTopBit) return deliver_integer(o.exp, dst);  // log2(2^k) = k
+    return log_of_positive(Arg{o.sig, o.exp, 0}, b, dst);
+}
+
+}  // namespace
+}  // namespace tenreal_cr::logk
+
+TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log(const Ext80 *x, Ext80 *dst) {
+    uint64_t M;
+    int32_t E;
+    if (__builtin_expect(plain_positive(x, &M, &E), 1))
+        return logk::log_positive<logk::Base::natural>(logk::Arg{M, E, 0}, dst);
+    return logk::log_other(x, logk::Base::natural, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log2(const Ext80 *x, Ext80 *dst) {
-    const tcr::Operand o = tcr::decode(x);
-    if (Ext80 *r = logk::special(o, x, dst)) return r;
-    if (o.sig == tcr::kTopBit) return logk::deliver_integer(o.exp, dst);  // log2(2^k) = k
-    return logk::log_of_positive(logk::Arg{o.sig, o.exp, 0}, logk::Base::two, dst);
+    uint64_t M;
+    int32_t E;
+    if (__builtin_expect(plain_positive(x, &M, &E), 1))
+        return logk::log_positive<logk::Base::two>(logk::Arg{M, E, 0}, dst);
+    return logk::log_other(x, logk::Base::two, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log10(const Ext80 *x, Ext80 *dst) {
-    const tcr::Operand o = tcr::decode(x);
-    if (Ext80 *r = logk::special(o, x, dst)) return r;
-    // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89]; no
-    // exponent holds two of them
-    if (o.exp >= 3 && o.exp <= 89) {
-        const int k = (o.exp * 1233) >> 12;  // floor(exp log10 2), and 10^k may be k or k + 1
-        for (int j = k; j <= k + 1 && j <= 27; ++j)
-            if (j >= 1 && logk::kPow10.p[j].exp == o.exp && logk::kPow10.p[j].sig == o.sig)
-                return logk::deliver_integer(j, dst);
+    // 10^k, k = 1 .. 27, has exponent floor(k log2 10) in [3, 89], and is a
+    // plain positive operand (no other holds one)
+    uint64_t M;
+    int32_t E;
+    if (__builtin_expect(plain_positive(x, &M, &E), 1)) {
+        if (static_cast<uint32_t>(E) < 90 && M == logk::kPow10ByExp.sig[E])
+            return logk::deliver_integer(logk::kPow10ByExp.k[E], dst);
+        return logk::log_positive<logk::Base::ten>(logk::Arg{M, E, 0}, dst);
     }
-    return logk::log_of_positive(logk::Arg{o.sig, o.exp, 0}, logk::Base::ten, dst);
+    return logk::log_other(x, logk::Base::ten, dst);
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_log1p(const Ext80 *x, Ext80 *dst) {

@@ -1,39 +1,44 @@
 // SPDX-License-Identifier: MIT
-// The accurate logarithm path: rigorous enclosures of log_b at any
-// precision, in the interval arithmetic of mp.h, for the arguments whose
-// rounding the fast kernel leaves open. Internal interface, open to the
-// other function families.
+// The accurate logarithm paths, in the core's multi-word fixed point
+// (core/mp.h), for the arguments whose rounding the fast kernels leave
+// open. Internal interface, open to the other function families (pow takes
+// log_mp from here).
 #pragma once
 
 #include <cstdint>
 
+#include "core/mp.h"
 #include "log_kernel.h"
-#include "mp.h"
+#include "tenreal.h"
 
 namespace tenreal_cr::logk {
 
-// log_b(X) for X of log_kernel.h's Arg (X != 1), with n >= 3 limbs.
-mp::Interval log_interval(const Arg &x, Base b, unsigned n);
-// log_b(1 + z), z = (neg ? -1 : 1) sig 2^(exp - 63), |z| < 2^-18, z != 0.
-mp::Interval log1p_small_interval(bool neg, uint64_t sig, int32_t exp, Base b, unsigned n);
-// log 2 and log 10.
-mp::Interval ln2_interval(unsigned n);
+// (-1)^neg v 2^scale, v in core/mp.h's fixed point of v.n words, within
+// err units of v's last bit (times 2^scale) of the exact value.
+struct MpValue {
+    tcr::Mp v;
+    bool neg;
+    int32_t scale;
+    uint64_t err;
+};
 
-// The value rounded to the 65-bit grid class, raising the precision until
-// the enclosure decides it (it always does: log_b X is irrational for
-// every X this is called with, so never a grid point, and the enclosures
-// shrink to it). The result is an Approx with err 0 that lies strictly
-// between the same two grid neighbours as the exact value (the midpoint of
-// them), so that rounding it rounds the exact value in every precision and
-// direction.
-Approx log_accurate(const Arg &x, Base b);
-Approx log1p_small_accurate(bool neg, uint64_t sig, int32_t exp, Base b);
-// log1p(x) for x = sig 2^(exp - 63) >= 2^128, whose 1 the 128 bits of Arg
-// cannot hold: log x + log1p(1/x), 1/x - 1/(2x^2) < log1p(1/x) < 1/x.
-mp::Interval log1p_large_interval(uint64_t sig, int32_t exp, unsigned n);
-Approx log1p_large_accurate(uint64_t sig, int32_t exp);
+// log_b(X) for an Arg X != 1 in n words (5 <= n <= tcr::kMpMaxWords),
+// scale 0: an absolute bound.
+void log_mp(const Arg &x, Base b, int n, MpValue *out);
+// log_b(1 + z), z = (neg ? -1 : 1) sig 2^(exp - 63), exp <= -19 (|z| <
+// 2^-18): a bound relative to |z| (the value at scale exp + 1).
+void log1p_small_mp(bool neg, uint64_t sig, int32_t exp, Base b, int n, MpValue *out);
+// log1p(x) for x = sig 2^(exp - 63) >= 2^128.
+void log1p_large_mp(uint64_t sig, int32_t exp, int n, MpValue *out);
 
-// Shared by the accurate paths: the Approx standing for a decided class.
-Approx from_class(bool neg, w::U128 top, int64_t exp2, bool exact);
+// The accurate paths: the value in 5, 9, 17 and 37 words until the bound
+// decides its 65-bit grid class, which is then delivered into dst. Every
+// value that reaches them is irrational (log.cpp), so never a grid point,
+// and some precision decides; at 37 words (2304 bits) the class of the
+// last value is delivered whatever its bound (no argument is known to need
+// more than the first).
+void log_decide(const Arg &x, Base b, Ext80 *dst);  // X within 2^-18 of 1 by log1p_small_mp
+void log1p_small_decide(bool neg, uint64_t sig, int32_t exp, Base b, Ext80 *dst);
+void log1p_large_decide(uint64_t sig, int32_t exp, Ext80 *dst);
 
 }  // namespace tenreal_cr::logk

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The fast logarithm kernels, in integer arithmetic (see log_kernel.h).
 //
-// Method (log_fast, |X - 1| >= 2^-18)
-// -----------------------------------
+// Method (log_precise, |X - 1| >= 2^-18)
+// --------------------------------------
 // Write X = m 2^E, m = sig / 2^63 in [1, 2), and reduce m in two steps with
 // the tables of log_tables.h (their generator proves the ranges used here):
 //   1 + z1 = m r1        r1 = R1 / 2^16 from the 8 bits after m's leading 1;
@@ -72,6 +72,7 @@
 
 #include "log_kernel.h"
 
+#include "log_fast.h"
 #include "log_tables.h"
 
 namespace tenreal_cr::logk {
@@ -127,19 +128,30 @@ Approx log1p_small(bool neg, uint64_t A, int32_t exp, Base b) {
     return rebase(Approx{neg, sig, exp - 125 - n, 152000}, b);
 }
 
-Approx log_fast(const Arg &x, Base b) {
+Approx log_near_one(const Arg &x, Base b) {
     const uint64_t M = x.sig;
-    // X within 2^-18 of 1 (lo is then zero): log1p of the exact X - 1
-    if (x.exp == 0 && M - (uint64_t{1} << 63) < (uint64_t{1} << 45)) {
+    if (x.exp == 0) {
         const uint64_t d = M - (uint64_t{1} << 63);  // X - 1 = d 2^-63, d != 0
         const int n = w::clz64(d);
         return log1p_small(false, d << n, -n, b);
     }
-    if (x.exp == -1 && ~M < (uint64_t{1} << 46) - 1) {
-        const uint64_t d = 0 - M;  // 1 - X = d 2^-64
-        const int n = w::clz64(d);
-        return log1p_small(true, d << n, -1 - n, b);
+    const uint64_t d = 0 - M;  // 1 - X = d 2^-64
+    const int n = w::clz64(d);
+    return log1p_small(true, d << n, -1 - n, b);
+}
+
+Approx log_fast(const Arg &x, Base b) {
+    if (near_one(x)) return log_near_one(x, b);
+    switch (b) {
+    case Base::natural: return log_fast_inline<Base::natural>(x.sig, x.exp, x.lo);
+    case Base::two: return log_fast_inline<Base::two>(x.sig, x.exp, x.lo);
+    default: return log_fast_inline<Base::ten>(x.sig, x.exp, x.lo);
     }
+}
+
+Approx log_precise(const Arg &x, Base b) {
+    if (near_one(x)) return log_near_one(x, b);
+    const uint64_t M = x.sig;
 
     const unsigned i = static_cast<unsigned>(M >> (63 - kL1Bits)) & ((1u << kL1Bits) - 1);
     const L1Entry &e1 = kL1[i];

@@ -14,7 +14,7 @@ struct Operand;
 
 namespace tenreal_cr::logk {
 
-// Stores a's value, rounded (a.err must decide it: an accurate path's
+// Stores a's value, rounded (a.err must decide it: an exact or decided
 // Approx has err 0), or tries to: try_deliver returns false, storing
 // nothing, when a.err leaves the rounding open.
 Ext80 *deliver(const Approx &a, Ext80 *dst);

@@ -6,18 +6,22 @@
 // After the special values and the exact cases (pow_exact.cpp: every
 // argument whose result lies on the 65-bit grid, delivered exactly), |x|^y =
 // 2^t with t = y log2|x|:
-// - log2|x| from the logarithm's fast kernel (log_kernel.cpp; relative error
-//   below 2^-88, typically 2^-106), or exactly g for |x| = 2^g;
-// - t = y L exactly as a 192-bit product, then in fixed point t = K + F/2^128
+// - log2|x| from the logarithms' fast kernel (log_fast.h: absolute error
+//   below 2^-91.4; relative 2^-88 next to 1, log1p_small's) or, should that
+//   leave the rounding open, from the more accurate one (log_kernel.cpp:
+//   2^-106 relative, 2^-88 at worst next to 1), or exactly g for |x| = 2^g;
+// - t = y L from the top 128 bits of the 192-bit product, in fixed point t = K + F/2^128
 //   (K = floor(t)), truncated: the error DT (units of 2^-128) is L's bound
-//   times |y|, plus 2 for the truncations;
+//   times |y|, plus 2^16 + 2 for the truncations;
 // - 2^(K + F/2^128) from the exponentials' exp2_fixed (exp/exp_kernel.h:
 //   relative error below 2^-84, its bound a.err in units of its last bit);
 // - |2^t - v| within a.err + (3/4) DT + 1 units (2^t log 2 DT 2^-128 is at
 //   most 0.6932 DT units of v's last bit, v being normalised; the
-//   second-order term is below one unit while DT < 2^40, which is required).
+//   second-order term, under (DT ln 2 2^-128)^2 2^127, is below one unit
+//   while DT < 2^56, which is required, and the bound stays below 2^57).
 // finish() rounds it when that bound decides, for every control word;
-// otherwise the accurate path (pow_accurate.cpp) encloses |x|^y ever more
+// otherwise the same with the accurate logarithm, and then the accurate
+// path (pow_accurate.cpp), which encloses |x|^y ever more
 // tightly, which decides since the exact value is off the grid. Far out of
 // range (|t| >= 2^15) the result is an overflow or underflow whatever the
 // precision; within 2^-71 of 0, 2^t lies strictly inside the grid cell next
@@ -45,6 +49,7 @@
 #include "pow_accurate.h"
 #include "pow_exact.h"
 
+#include "../log/log_fast.h"
 #include "../log/log_kernel.h"
 #include "../log/log_public.h"
 #include "core/finish.h"
@@ -82,21 +87,26 @@ int cmp_one(const tcr::Operand &x) {
 
 bool signals(tcr::Kind k) { return k == tcr::Kind::snan || k == tcr::Kind::unsupported; }
 
-// The fast path: false when its bound leaves the rounding open (nothing
-// stored then).
-bool fast(const tcr::Operand &x, const tcr::Operand &y, bool neg, Ext80 *dst) {
+// The fast path, with log2 |x| from the logarithms' fast kernel or, when
+// precise, from the more accurate one: false when its bound leaves the
+// rounding open (nothing stored then).
+bool fast(const tcr::Operand &x, const tcr::Operand &y, bool neg, bool precise, Ext80 *dst) {
     logk::Approx L;  // log2 |x|
     if (x.sig == tcr::kTopBit) {
         const uint32_t g = static_cast<uint32_t>(x.exp < 0 ? -x.exp : x.exp);
         const int top = 31 - __builtin_clz(g);
         L = logk::Approx{x.exp < 0, U128{static_cast<uint64_t>(g) << (63 - top), 0}, top - 127, 0};
     } else {
-        L = logk::log_fast(logk::Arg{x.sig, x.exp, 0}, logk::Base::two);
+        const logk::Arg X{x.sig, x.exp, 0};
+        L = precise               ? logk::log_precise(X, logk::Base::two)
+            : logk::near_one(X)   ? logk::log_near_one(X, logk::Base::two)
+                                  : logk::log_fast_inline<logk::Base::two>(x.sig, x.exp, 0);
+        if (L.err >= uint64_t{1} << 61) return false;  // (a kernel's "no bound": never so here)
     }
     const bool tneg = L.neg != y.negative;
-    const w::U192 P = w::mul128x64(L.sig, y.sig);  // |t| = P 2^(L.scale + y.exp - 63)
-    const int sh = L.scale + y.exp - 63 + 128;     // t 2^128 = P 2^sh
-    const int top = P.w2 >> 63 ? 191 : 190;        // P's leading bit (L.sig and y.sig are normalised)
+    const U128 Q = tcr::mul128x64_hi(L.sig, y.sig);  // |t| = (Q 2^64 + below) 2^(L.scale + y.exp - 63)
+    const int sh = L.scale + y.exp - 63 + 128;     // t 2^128 = P 2^sh, P = L.sig y.sig
+    const int top = Q.hi >> 63 ? 191 : 190;        // P's leading bit (L.sig and y.sig are normalised)
     const int tb = top + sh - 128;                 // 2^tb <= |t| < 2^(tb+1)
     if (tb >= 15) {
         if (tneg) tcr::deliver_underflow(neg, dst);
@@ -110,50 +120,32 @@ bool fast(const tcr::Operand &x, const tcr::Operand &y, bool neg, Ext80 *dst) {
         const U128 v = tneg ? U128{0xFFFFFFFFFFFFFFFFu, 0xFFFFFFF000000000u} : U128{tcr::kTopBit, uint64_t{1} << 27};
         return tcr::finish(neg, tcr::Wide{v, tneg ? -1 : 0}, 0, dst);
     }
-    // T = |t| 2^128 in three words, truncated
-    uint64_t t2, t1, t0;
-    bool dropped = false;
-    if (sh >= 0) {  // |t| < 2^15, so P 2^sh < 2^143: sh <= 143 - 190 < 0 never happens
-        return false;
+    // |t| 2^128 = K 2^128 + F, truncated: Q 2^-s with s = -sh - 64 in
+    // [-16, 71] (-71 <= tb < 15); P's low word, which Q drops, is below
+    // 2^(64 + sh) <= 2^16 units of 2^-128 (sh <= 142 - top <= -48)
+    const int s = -sh - 64;
+    uint64_t K = 0;
+    U128 F;
+    if (s >= 0) {
+        F = tcr::shr(Q, static_cast<unsigned>(s));
+    } else {
+        K = Q.hi >> (64 + s);
+        F = tcr::shl(Q, static_cast<unsigned>(-s));
     }
-    {
-        const unsigned r = static_cast<unsigned>(-sh);
-        if (r >= 192) {
-            t2 = t1 = t0 = 0;
-            dropped = true;
-        } else {
-            uint64_t w[3] = {P.w0, P.w1, P.w2};
-            const unsigned q = r / 64, b = r % 64;
-            for (unsigned i = 0; i < q; ++i) dropped = dropped || w[i];
-            if (b) dropped = dropped || (w[q] << (64 - b));
-            uint64_t o[3];
-            for (unsigned i = 0; i < 3; ++i) {
-                const uint64_t lo = q + i < 3 ? w[q + i] : 0, hi = q + i + 1 < 3 ? w[q + i + 1] : 0;
-                o[i] = b ? (lo >> b) | (hi << (64 - b)) : lo;
-            }
-            t0 = o[0];
-            t1 = o[1];
-            t2 = o[2];
-        }
+    if (tneg) {  // t = -(K 2^128 + F): floor and fraction of the two's complement
+        K = 0 - K - (tcr::is_zero(F) ? 0 : 1);
+        F = tcr::sub(U128{0, 0}, F);
     }
-    (void)dropped;  // the truncation is in DT below either way
-    if (tneg) {  // t = -T: K = floor(t) and F from the two's complement
-        t0 = ~t0 + 1;
-        t1 = ~t1 + (t0 == 0);
-        t2 = ~t2 + (t0 == 0 && t1 == 0);
-    }
-    const int64_t K = static_cast<int64_t>(t2);
-    const U128 F{t1, t0};
-    // DT: L.err |y| 2^sh (rounded up) + 2
-    uint64_t dt = 2;
+    // DT: L.err |y| 2^sh (rounded up) + 2^16 + 2
+    uint64_t dt = (uint64_t{1} << 16) + 2;
     if (L.err != 0) {
         const U128 e = w::mul64(L.err, y.sig);
         const unsigned r = static_cast<unsigned>(-sh);
         const U128 es = w::shr(e, r);
-        if (es.hi != 0 || es.lo >> 40) return false;
+        if (es.hi != 0 || es.lo >> 56) return false;
         dt += es.lo + 1;
     }
-    const tcr::Approx a = tcr::exp2_fixed(static_cast<int32_t>(K), F);
+    const tcr::Approx a = tcr::exp2_fixed(static_cast<int32_t>(static_cast<int64_t>(K)), F);
     return tcr::finish(neg, a.v, a.err + dt - dt / 4 + 1, dst);
 }
 
@@ -210,8 +202,7 @@ TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_pow(const Ext80 *xp, const Ext80 *
         tcr::finish(neg, tcr::Wide{w::shl(ex.odd, static_cast<unsigned>(lz)), static_cast<int32_t>(e)}, 0, dst);
         return dst;
     }
-    if (powk::fast(x, y, neg, dst)) return dst;
-    logk::Approx a = powk::pow_accurate(x.sig, x.exp, y.negative, y.sig, y.exp);
-    a.neg = neg;
-    return logk::deliver(a, dst);
+    if (powk::fast(x, y, neg, false, dst) || powk::fast(x, y, neg, true, dst)) return dst;
+    powk::pow_decide(x.sig, x.exp, y.negative, y.sig, y.exp, neg, dst);
+    return dst;
 }

@@ -1,111 +1,112 @@
 // SPDX-License-Identifier: MIT
-// pow's accurate path (see pow_accurate.h).
+// pow's accurate path (see pow_accurate.h), in n words (units 2^-64(n-1)).
 //
-// |x|^y = exp(y log|x|): log|x| enclosed by the logarithm's accurate path
-// (or exactly g log 2 for |x| = 2^g), times y (exact: y has 64 bits) with
-// outward rounding, then exp of the interval. exp(m) for 0 <= m < 2^16:
-// k = max(0, floor(m / log 2) - 1) from m's integer part, r = m - k log 2
-// (the stored log 2's enclosure, outward) in [0, 3); exp(r) = (exp(r /
-// 2^10))^(2^10), the inner one a Taylor sum of positive terms (s = r / 2^10
-// < 2^-8.4): the downward sum stops at a term below 2^-(32n + 8) of the sum,
-// the upward one adds twice the next term for the tail (which is below it
-// times 1 / (1 - s)); then ten squarings rounded the same way, and the
-// exact scaling by 2^k. exp(-m) = 1 / exp(m), the bounds crossed. Every step
-// encloses, so the result does.
-
+// |x|^y = 2^t, t = y log2 |x|:
+//  1. L = log2 |x| from the logarithms' log_mp (an absolute bound eL units
+//     of nL words), or exactly g for |x| = 2^g;
+//  2. t = |L| (my / 2^64) 2^(ey + 1): the product truncated (within eL + 1
+//     units: my / 2^64 < 1 and is exact), the power of two exact for
+//     ey + 1 >= 0 (the bound times 2^(ey+1)) or truncating for ey + 1 < 0
+//     (one unit more). As |y| may be large while L is small, L and t are
+//     computed in nL = n + ceil((ey + 1) / 64) + 1 words (at most 37) and t
+//     cut to its top n words (one more unit; the bound divided by
+//     2^(64 (nL - n)));
+//  3. t = K + f, K = floor(t), 0 <= f < 1 (for t < 0, f = 1 - frac |t|):
+//     within the bound et of t;
+//  4. 2^f = e^r, r = f log 2 with the exponentials' log 2 (kMpLn2, below it
+//     by under 2 units, times f < 1) truncated: r within et + 3 units; e^r
+//     by the exponentials' exp_reduced (exp_kernel.h), which returns its
+//     bound;
+//  5. |x|^y = e^r 2^K, delivered by mp_deliver when the bound decides.
+// Every step is exact or bounded, so the bound is one.
 #include "pow_accurate.h"
 
 #include "../log/log_accurate.h"
-
-#include <cstddef>
+#include "core/mp.h"
+#include "exp/exp_kernel.h"
+#include "exp/exp_tables.h"
 
 namespace tenreal_cr::powk {
 
-using mp::Dir;
-using mp::Interval;
-using mp::Num;
-
 namespace {
 
-// exp(r) for 0 <= r < 4, rounded in direction dir.
-Num exp_small(const Num &r, unsigned n, Dir dir) {
-    Num s = r;
-    if (!s.zero()) s.e -= 10;
-    Num one = mp::from_u64(1, 0, n), sum = one, p = one;
-    for (uint32_t j = 1;; ++j) {
-        p = mp::div_small(mp::mul(p, s, n, dir), j, n, dir);  // s^j / j!
-        if (p.zero()) break;
-        sum = mp::add(sum, p, n, dir);
-        if (p.e < sum.e - 32 * static_cast<int64_t>(n) - 8) break;
-    }
-    if (dir == Dir::up && !s.zero()) {
-        Num tail = p;  // the last term added bounds the next one (s < 1/2)
-        tail.e += 1;
-        sum = mp::add(sum, tail, n, dir);
-    }
-    for (int i = 0; i < 10; ++i) sum = mp::mul(sum, sum, n, dir);
-    return sum;
-}
+using tcr::Mp;
 
-// exp(m) for 0 <= m < 2^16, rounded in direction dir (l2 encloses log 2).
-Num exp_positive(const Num &m, const Interval &l2, unsigned n, Dir dir) {
-    // m's integer part (m < 2^16)
-    uint64_t mi = 0;
-    if (!m.zero()) {
-        const int64_t top = m.e + 32 * static_cast<int64_t>(m.d.size());  // m < 2^top
-        for (int64_t bit = top - 1; bit >= 0 && bit >= m.e; --bit) {
-            const int64_t at = bit - m.e;
-            if ((m.d[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1) mi |= uint64_t{1} << bit;
+bool pow_words(uint64_t mx, int32_t ex, bool y_neg, uint64_t my, int32_t ey, bool neg, int n, Ext80 *dst) {
+    const int s = ey + 1;  // t = |L| (my / 2^64) 2^s
+    int nL = n;
+    if (s > 0) nL = n + (s + 63) / 64 + 1;
+    if (nL > tcr::kMpMaxWords) nL = tcr::kMpMaxWords;
+    // 1. L = log2 |x|
+    logk::MpValue L;
+    if (mx == (uint64_t{1} << 63)) {
+        tcr::mp_zero(L.v, nL);
+        L.v.w[nL - 1] = static_cast<uint64_t>(ex < 0 ? -int64_t{ex} : int64_t{ex});
+        L.neg = ex < 0;
+        L.err = 0;
+    } else {
+        logk::log_mp(logk::Arg{mx, ex, 0}, logk::Base::two, nL, &L);
+    }
+    // 2. t = |L| |y|
+    Mp ys, t;
+    tcr::mp_set(ys, nL, my, -64);
+    tcr::mp_mul(t, L.v, ys);
+    uint64_t et = L.err + 1;
+    if (s > 0) {
+        tcr::mp_shl(t, t, static_cast<unsigned>(s));
+        // et 2^s, cut to n words below
+        const int drop = 64 * (nL - n);
+        const int up = s - drop;  // the bound's scaling after the cut
+        if (up >= 0) {
+            // (nL capped: only at the widest precision, where the class of
+            // the value is delivered whatever the bound)
+            if (up >= 50 || et >> (50 - up)) {
+                if (n < tcr::kMpMaxWords) return false;
+                et = uint64_t{1} << 50;
+            } else {
+                et = (et << up) + 1;
+            }
+        } else {
+            et = (up <= -64 ? 0 : et >> -up) + 2;
+        }
+    } else {
+        if (s < 0) tcr::mp_shr(t, t, static_cast<unsigned>(-s));
+        et += 1;
+        if (nL != n) et += 1;
+    }
+    Mp tn;
+    tn.n = n;
+    for (int i = 0; i < n; ++i) tn.w[i] = t.w[nL - n + i];
+    // 3. t = K + f
+    const bool tneg = L.neg != y_neg;
+    int64_t K = static_cast<int64_t>(tn.w[n - 1]);
+    tn.w[n - 1] = 0;
+    if (tneg) {
+        K = -K;
+        if (!tcr::mp_is_zero(tn)) {
+            Mp one;
+            tcr::mp_zero(one, n);
+            one.w[n - 1] = 1;
+            tcr::mp_sub(tn, one, tn);
+            K -= 1;
         }
     }
-    int64_t k = static_cast<int64_t>((mi * 94548) >> 16) - 1;  // below m / log 2 - 1 (94548 / 2^16 < 1 / log 2)
-    Num r;
-    for (;; --k) {
-        if (k <= 0) {
-            k = 0;
-            r = m;
-            break;
-        }
-        const Num kl = mp::mul_small(dir == Dir::down ? l2.hi : l2.lo, static_cast<uint32_t>(k), n,
-                                     dir == Dir::down ? Dir::up : Dir::down);
-        if (mp::cmp(m, kl) >= 0) {
-            r = mp::sub(m, kl, n, dir);
-            break;
-        }
-    }
-    Num e = exp_small(r, n, dir);
-    e.e += k;
-    return e;
+    // 4. e^(f log 2)
+    Mp c, r, e;
+    tcr::mp_set_words(c, n, tcr::exptab::kMpLn2, tcr::exptab::kMpConstantWords);
+    tcr::mp_mul(r, tn, c);
+    uint64_t err;
+    tcr::exp_reduced(e, r, et + 3, &err);
+    // 5. e^r 2^K
+    return tcr::mp_deliver(neg, e, static_cast<int32_t>(K), err, n == tcr::kMpMaxWords, dst);
 }
 
 }  // namespace
 
-Interval exp_interval(bool neg, const Num &tlo, const Num &thi, unsigned n) {
-    const Interval l2 = logk::ln2_interval(n);
-    if (!neg) return Interval{false, exp_positive(tlo, l2, n, Dir::down), exp_positive(thi, l2, n, Dir::up)};
-    const Num one = mp::from_u64(1, 0, n);
-    return Interval{false, mp::div(one, exp_positive(thi, l2, n, Dir::up), n, Dir::down),
-                    mp::div(one, exp_positive(tlo, l2, n, Dir::down), n, Dir::up)};
-}
-
-logk::Approx pow_accurate(uint64_t mx, int32_t ex, bool y_neg, uint64_t my, int32_t ey) {
-    for (unsigned n = 6;; n *= 2) {
-        Interval l;  // log |x|
-        if (mx == (uint64_t{1} << 63)) {
-            const Interval l2 = logk::ln2_interval(n);
-            const uint32_t g = static_cast<uint32_t>(ex < 0 ? -ex : ex);
-            l = Interval{ex < 0, mp::mul_small(l2.lo, g, n, Dir::down), mp::mul_small(l2.hi, g, n, Dir::up)};
-        } else {
-            l = logk::log_interval(logk::Arg{mx, ex, 0}, logk::Base::natural, n);
-        }
-        const Num y = mp::from_u64(my, static_cast<int64_t>(ey) - 63, n);
-        const Num tlo = mp::mul(l.lo, y, n, Dir::down), thi = mp::mul(l.hi, y, n, Dir::up);
-        const Interval v = exp_interval(l.neg != y_neg, tlo, thi, n);
-        w::U128 top;
-        int64_t e2;
-        bool exact;
-        if (mp::grid_class(v, &top, &e2, &exact)) return logk::from_class(false, top, e2, exact);
-    }
+void pow_decide(uint64_t mx, int32_t ex, bool y_neg, uint64_t my, int32_t ey, bool neg, Ext80 *dst) {
+    static constexpr int kWords[] = {5, 9, 17, tcr::kMpMaxWords};
+    for (int n : kWords)
+        if (pow_words(mx, ex, y_neg, my, ey, neg, n, dst)) return;
 }
 
 }  // namespace tenreal_cr::powk

@@ -168,7 +168,7 @@ TEST_F(CrLog, PublishedHardCases) {
 
 TEST_F(CrLog, SearchedHardCases) {
     // arguments whose value lies close to a rounding boundary of 64, 53 or
-    // 24 bits, from tenreal_cr/tools/search/search_hard.cpp
+    // 24 bits, from the random search of tests/tenreal_cr/data/README.md
     for (const Fn *fn : kAll) {
         crt::Checker c(std::string(fn->name) + " searched", module());
         const std::vector<Ext80> xs = crt::read_cases(std::string(fn->name) + "_hard.txt");

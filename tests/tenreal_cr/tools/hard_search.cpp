@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: MIT
-// Searches for hard-to-round operands of the exponential functions, with
-// MPFR (tests/tenreal_cr/data/README.md says how its lists were made).
+// Searches for hard-to-round operands of the correctly rounded functions,
+// with MPFR (tests/tenreal_cr/data/README.md says how its lists were made).
 //
-//   hard_search FN random ELO EHI COUNT SEED MINRUN
+//   hard_search FN random ELO EHI COUNT SEED MINRUN [all]
 //       random operands (all 64 significand bits random, exponent uniform in
-//       [ELO, EHI], random sign), printing those whose value has MINRUN or
-//       more identical bits after its 65th bit (the rounding boundaries of
-//       the 64-bit precision).
+//       [ELO, EHI], a random sign where the function's domain has one),
+//       printing those whose value has MINRUN or more identical bits after
+//       its 65th bit (the rounding boundaries of the 64-bit precision), or
+//       with all, after its 25th, 54th or 65th (those of 24, 53 or 64 bits).
 //   hard_search FN near BITS OLO OHI COUNT SEED MINRUN [neg]
 //       values near the boundaries of BITS-bit rounding (24 or 53: the points
 //       of the (BITS+1)-bit grid, midpoints included): COUNT random grid
 //       points Y of the result binades [2^OLO, 2^OHI) (negative results
-//       with neg, for expm1), the operand x* = f^-1(Y) and its two
-//       binary80 neighbours; printed when f(x) has MINRUN or more identical
-//       bits after its (BITS+1)-th bit.
-// FN is exp, exp2, exp10 or expm1.  Each printed line is the operand in C99
-// hexadecimal with a comment giving the run lengths at 24, 53 and 64 bits.
+//       with neg), the operand x* = f^-1(Y) and its two binary80
+//       neighbours; printed when f(x) has MINRUN or more identical bits
+//       after its (BITS+1)-th bit.
+//   hard_search FN random2 XELO XEHI YELO YEHI COUNT SEED MINRUN
+//       pairs for pow and hypot (x > 0 for pow), exponents uniform in the
+//       ranges, printed when the value has MINRUN or more identical bits
+//       after its 25th, 54th or 65th bit.
+// FN is exp, exp2, exp10, expm1, log, log2, log10, log1p, cbrt (every mode
+// but random2), pow or hypot (random2).  Each printed line is the operand
+// (x y for pairs) in C99 hexadecimal with a comment giving the run lengths
+// at 24, 53 and 64 bits.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -28,15 +35,31 @@
 
 namespace {
 
-enum class Fn { exp, exp2, exp10, expm1 };
+enum class Fn { exp, exp2, exp10, expm1, log, log2, log10, log1p, cbrt, pow, hypot };
+
+const struct {
+    const char *name;
+    Fn f;
+} kFns[] = {{"exp", Fn::exp},   {"exp2", Fn::exp2},   {"exp10", Fn::exp10}, {"expm1", Fn::expm1},
+            {"log", Fn::log},   {"log2", Fn::log2},   {"log10", Fn::log10}, {"log1p", Fn::log1p},
+            {"cbrt", Fn::cbrt}, {"pow", Fn::pow},     {"hypot", Fn::hypot}};
 
 int eval(Fn f, mpfr_ptr y, mpfr_srcptr x) {
     switch (f) {
     case Fn::exp: return mpfr_exp(y, x, MPFR_RNDN);
     case Fn::exp2: return mpfr_exp2(y, x, MPFR_RNDN);
     case Fn::exp10: return mpfr_exp10(y, x, MPFR_RNDN);
-    default: return mpfr_expm1(y, x, MPFR_RNDN);
+    case Fn::expm1: return mpfr_expm1(y, x, MPFR_RNDN);
+    case Fn::log: return mpfr_log(y, x, MPFR_RNDN);
+    case Fn::log2: return mpfr_log2(y, x, MPFR_RNDN);
+    case Fn::log10: return mpfr_log10(y, x, MPFR_RNDN);
+    case Fn::log1p: return mpfr_log1p(y, x, MPFR_RNDN);
+    default: return mpfr_cbrt(y, x, MPFR_RNDN);
     }
+}
+
+int eval2(Fn f, mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y) {
+    return f == Fn::pow ? mpfr_pow(r, x, y, MPFR_RNDN) : mpfr_hypot(r, x, y, MPFR_RNDN);
 }
 
 int inverse(Fn f, mpfr_ptr x, mpfr_srcptr y) {
@@ -44,7 +67,25 @@ int inverse(Fn f, mpfr_ptr x, mpfr_srcptr y) {
     case Fn::exp: return mpfr_log(x, y, MPFR_RNDN);
     case Fn::exp2: return mpfr_log2(x, y, MPFR_RNDN);
     case Fn::exp10: return mpfr_log10(x, y, MPFR_RNDN);
-    default: return mpfr_log1p(x, y, MPFR_RNDN);
+    case Fn::expm1: return mpfr_log1p(x, y, MPFR_RNDN);
+    case Fn::log: return mpfr_exp(x, y, MPFR_RNDN);
+    case Fn::log2: return mpfr_exp2(x, y, MPFR_RNDN);
+    case Fn::log10: return mpfr_exp10(x, y, MPFR_RNDN);
+    case Fn::log1p: return mpfr_expm1(x, y, MPFR_RNDN);
+    default: return mpfr_pow_ui(x, y, 3, MPFR_RNDN);
+    }
+}
+
+// Whether x lies in f's domain where its value is not decided by x alone
+// (the logarithms' x > 0, log1p's x > -1, e^x - 1 above -46).
+bool in_domain(Fn f, mpfr_srcptr x) {
+    switch (f) {
+    case Fn::log:
+    case Fn::log2:
+    case Fn::log10: return mpfr_sgn(x) > 0;
+    case Fn::log1p: return mpfr_cmp_si(x, -1) > 0;
+    case Fn::expm1: return mpfr_cmp_si(x, -46) > 0;  // below, -1 plus less than 2^-66: its cell is known
+    default: return true;
     }
 }
 
@@ -97,13 +138,22 @@ void print_hex(mpfr_srcptr x) {
     mpz_clear(m);
 }
 
+void print_runs(mpfr_srcptr y) {
+    std::printf(" # runs %d %d %d\n", run_after(y, 24), run_after(y, 53), run_after(y, 64));
+}
+
 void print_case(Fn f, mpfr_srcptr x) {
     mpfr_t y;
     mpfr_init2(y, 600);
     eval(f, y, x);
     print_hex(x);
-    std::printf(" # runs %d %d %d\n", run_after(y, 24), run_after(y, 53), run_after(y, 64));
+    print_runs(y);
     mpfr_clear(y);
+}
+
+int longest_run(mpfr_srcptr y) {
+    const int a = run_after(y, 24), b = run_after(y, 53), c = run_after(y, 64);
+    return a > b ? (a > c ? a : c) : (b > c ? b : c);
 }
 
 // A random binary80 value: exponent in [elo, ehi], random sign.
@@ -127,7 +177,19 @@ int main(int argc, char **argv) {
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each case as soon as found
     const std::string name = argv[1], mode = argv[2];
-    const Fn f = name == "exp" ? Fn::exp : name == "exp2" ? Fn::exp2 : name == "exp10" ? Fn::exp10 : Fn::expm1;
+    const Fn *found = nullptr;
+    for (const auto &k : kFns)
+        if (name == k.name) found = &k.f;
+    if (!found) {
+        std::fprintf(stderr, "unknown function %s\n", name.c_str());
+        return 2;
+    }
+    const Fn f = *found;
+    const bool pair = f == Fn::pow || f == Fn::hypot;
+    if (pair != (mode == "random2")) {
+        std::fprintf(stderr, "random2 is the mode of pow and hypot, and theirs alone\n");
+        return 2;
+    }
     mpfr_t x, y;
     mpfr_init2(x, 64);
     mpfr_init2(y, 600);
@@ -135,15 +197,38 @@ int main(int argc, char **argv) {
         const long elo = std::atol(argv[3]), ehi = std::atol(argv[4]), count = std::atol(argv[5]);
         std::mt19937_64 rng(std::strtoull(argv[6], nullptr, 10));
         const int minrun = std::atoi(argv[7]);
+        const bool all = argc > 8 && std::string(argv[8]) == "all";
         mpfr_set_prec(y, 200);
         for (long i = 0; i < count; ++i) {
             random_x(x, rng, elo, ehi);
-            // e^x - 1 for x <= -46 is -1 plus less than 2^-66: its cell is known
-            if (f == Fn::expm1 && mpfr_cmp_si(x, -46) <= 0) continue;
+            if (f == Fn::log || f == Fn::log2 || f == Fn::log10) mpfr_abs(x, x, MPFR_RNDN);
+            if (!in_domain(f, x)) continue;
             eval(f, y, x);
             if (mpfr_inf_p(y) || mpfr_zero_p(y)) continue;
-            if (run_after(y, 64) >= minrun) print_case(f, x);
+            if ((all ? longest_run(y) : run_after(y, 64)) >= minrun) print_case(f, x);
         }
+    } else if (mode == "random2" && argc >= 10) {
+        const long xlo = std::atol(argv[3]), xhi = std::atol(argv[4]), ylo = std::atol(argv[5]),
+                   yhi = std::atol(argv[6]), count = std::atol(argv[7]);
+        std::mt19937_64 rng(std::strtoull(argv[8], nullptr, 10));
+        const int minrun = std::atoi(argv[9]);
+        mpfr_t x2, r;
+        mpfr_init2(x2, 64);
+        mpfr_init2(r, 300);
+        for (long i = 0; i < count; ++i) {
+            random_x(x, rng, xlo, xhi);
+            random_x(x2, rng, ylo, yhi);
+            if (f == Fn::pow) mpfr_abs(x, x, MPFR_RNDN);
+            eval2(f, r, x, x2);
+            if (!mpfr_number_p(r) || mpfr_zero_p(r) || mpfr_get_exp(r) > 16384 || mpfr_get_exp(r) < -16381) continue;
+            if (longest_run(r) >= minrun) {
+                print_hex(x);
+                std::printf(" ");
+                print_hex(x2);
+                print_runs(r);
+            }
+        }
+        mpfr_clears(x2, r, static_cast<mpfr_ptr>(nullptr));
     } else if (mode == "near" && argc >= 9) {
         const int bits = std::atoi(argv[3]);
         const long olo = std::atol(argv[4]), ohi = std::atol(argv[5]), count = std::atol(argv[6]);
@@ -166,6 +251,7 @@ int main(int argc, char **argv) {
             if (neg) mpfr_neg(g, g, MPFR_RNDN);
             if (f == Fn::expm1 && neg && mpfr_cmp_si(g, -1) <= 0) continue;
             inverse(f, xs, g);
+            if (!mpfr_number_p(xs)) continue;
             for (mpfr_rnd_t rnd : {MPFR_RNDD, MPFR_RNDU}) {
                 mpfr_set(x, xs, rnd);
                 eval(f, y, x);
