@@ -19,7 +19,8 @@
 //   below 2;
 //   atanh |x| = (log(1 + |x|) - log(1 - |x|)) / 2, both arguments exact,
 //   the logarithms of opposite signs (their magnitudes add: no
-//   cancellation), by the tier's log_fast, or its log1p_small below 2^-18;
+//   cancellation), by the tier's log_precise (as log_of, hyper_kernels.cpp),
+//   or its log1p_small below 2^-18;
 // and the signs of the odd functions.  The accurate path repeats the same
 // formulas in n-word arithmetic (mw.h, hyper_accurate.cpp; the series with
 // a scale for small arguments) at n - 3 = 4 .. 32 fraction words until the
@@ -190,10 +191,10 @@ Wide square(const Arg &x) {
                 const U128 xs = lshift(U128{0, x.m}, 64 + x.ex);
                 const U128 plus = add(U128{1ull << 63, 0}, xs);
                 const U128 minus = sub(U128{1ull << 63, 0}, xs);
-                a = wide_of(logk::log_fast(logk::Arg{plus.hi, 0, plus.lo}, logk::Base::natural), ea);
+                a = wide_of(logk::log_precise(logk::Arg{plus.hi, 0, plus.lo}, logk::Base::natural), ea);
                 const unsigned z = static_cast<unsigned>(clz128(minus));
                 const U128 mn = lshift(minus, static_cast<int>(z));
-                b = wide_of(logk::log_fast(logk::Arg{mn.hi, -static_cast<int>(z), mn.lo}, logk::Base::natural),
+                b = wide_of(logk::log_precise(logk::Arg{mn.hi, -static_cast<int>(z), mn.lo}, logk::Base::natural),
                             eb);
             }
             Wide v = wadd(a, ea, b, eb, e);
