@@ -9,8 +9,8 @@
 // bound 2 r_err + (4 K + 8) 2^12 for K terms, e^r in [0.7, 1.5); e^x =
 // e^r 2^k.
 //
-// mw_log: y0 = the fast log of v's top 128 bits (within 2^-100 or so, any
-// value will do), z = v e^-y0 ~ 1, log v = y0 + 2 atanh s with s =
+// mw_log: y0 = the fast log of v's top 128 bits (log_of, within 2^-100 or
+// so; any value will do), z = v e^-y0 ~ 1, log v = y0 + 2 atanh s with s =
 // (z - 1)/(z + 1), |s| < 2^-90, by its series (s^(2k+1)/(2k+1), each term
 // within 2 units); z's relative error becomes the absolute error of log z.
 //
@@ -75,7 +75,7 @@ Fx mw_log(const Mw &v, uint64_t &err) {
     // y0 from v's top 128 bits
     const Wide vw = {v.f.w[n - 2], v.f.w[n - 3], v.e - 1};
     uint64_t e0;
-    const Wide y0w = log_wide(vw, 2, e0);
+    const Wide y0w = log_of(vw, 2, e0);
     const Fx y0 = fx_of_wide(n, y0w);
     const Mw ey = mw_exp(fx_neg(y0), 0);
     const Mw z = mw_mul(v, ey);  // ~1: z.f 2^z.e

@@ -4,15 +4,23 @@
 //
 // Method (fast path, hyper_kernels.cpp's bounds; wide_ops.h for the
 // sums, quotients and roots):
-//   sinh |x| = (e^x - e^-x)/2, cosh x = (e^x + e^-x)/2, tanh |x| =
-//   (e^x - e^-x)/(e^x + e^-x) for 2^-4 <= |x| < 11400 (exp_pair; the
-//   difference loses at most 4 bits there, its bound scaled with them);
+//   sinh |x| = (e^|x| - e^-|x|)/2, cosh x = (e^|x| + e^-|x|)/2 for
+//   2^-4 <= |x| < 11400 (the tier's exp_fast for both, relative error below
+//   2^-84.4; the difference loses at most 4 bits, its bound scaled with
+//   them; beyond 46, e^-|x| < 2^-132 e^|x| is left out, one unit);
+//   tanh |x| = -u/(2 + u), u = e^(-2|x|) - 1 from the tier's expm1_fast, for
+//   2^-4 <= |x| < 23 (one quotient of values in (0, 1) and (1, 2));
 //   their Taylor series below 2^-4;
-//   asinh |x| = log1p(w), w = |x| + x^2/(1 + sqrt(1 + x^2));
-//   acosh x = log1p(w), w = d + sqrt(d (2 + d)) with d = x - 1 exact, for
-//   x < 2^63, and log(2x) beyond (the neglected 1/(4 x^2) is below 2^-128
-//   relative);
-//   atanh |x| = log1p(2|x|/(1 - |x|)) / 2, 1 - |x| exact;
+//   asinh |x| = log(|x| + sqrt(x^2 + 1)) for |x| >= 2^-4 (w >= 1.06, the
+//   log kernel's argument; log(2|x|) beyond 2^64, where the root is |x|
+//   within 2^-130 relative), log1p(|x| + x^2/(1 + sqrt(1 + x^2))) below;
+//   acosh x = log(x + sqrt(x^2 - 1)) for x >= 2 (x^2 - 1 exact; log(2x)
+//   beyond 2^64), log1p(w), w = d + sqrt(d (2 + d)) with d = x - 1 exact,
+//   below 2;
+//   atanh |x| = (log(1 + |x|) - log(1 - |x|)) / 2, both arguments exact,
+//   the logarithms of opposite signs (their magnitudes add: no
+//   cancellation), by the tier's log_precise (as log_of, hyper_kernels.cpp),
+//   or its log1p_small below 2^-18;
 // and the signs of the odd functions.  The accurate path repeats the same
 // formulas in n-word arithmetic (mw.h, hyper_accurate.cpp; the series with
 // a scale for small arguments) at n - 3 = 4 .. 32 fraction words until the
@@ -38,6 +46,8 @@
 #include "../trig/wide_ops.h"
 #include "hyper_accurate.h"
 #include "hyper_kernels.h"
+#include "exp/exp_kernel.h"
+#include "log/log_kernel.h"
 
 namespace tenreal_cr {
 
@@ -62,52 +72,100 @@ enum class Fn { kSinh, kCosh, kTanh, kAsinh, kAcosh, kAtanh };
 
 bool is_odd(Fn f) { return f != Fn::kCosh && f != Fn::kAcosh; }
 
+// The shared kernels' results as Wides (same value, same units of the
+// bound).
+Wide wide_of(const tcr::Approx &a, uint64_t &e) {
+    e = a.err;
+    return {a.v.m.hi, a.v.m.lo, a.v.exp};
+}
+Wide wide_of(const logk::Approx &a, uint64_t &e) {
+    e = a.err;
+    return {a.sig.hi, a.sig.lo, a.scale + 127};
+}
+
+// e^-|x| (negate) or e^|x| for 2^-66 <= |x| < 2^14 from the exponential
+// kernel: relative error below 2^-84.4 (exp_kernel.h).
+Wide exp_of(const Arg &x, bool negate, uint64_t &e) {
+    tcr::Approx a;
+    tcr::exp_fast(tcr::Operand{tcr::Kind::normal, negate, static_cast<int32_t>(x.ex), x.m}, tcr::Base::e, &a);
+    return wide_of(a, e);
+}
+
+// x^2 exactly, for x = m 2^(ex - 63).
+Wide square(const Arg &x) {
+    U128 p = mul64(x.m, x.m);  // x^2 = p 2^(2 ex - 126)
+    if (p.hi >> 63) return {p.hi, p.lo, 2 * x.ex + 1};
+    p = lshift(p, 1);
+    return {p.hi, p.lo, 2 * x.ex};
+}
+
 // The fast approximation of f(|x|) (acosh: of x) with its bound.
-Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
+[[gnu::always_inline]] inline Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
+    const Wide one = {1ull << 63, 0, 0};
     switch (f) {
         case Fn::kSinh:
-        case Fn::kCosh:
+        case Fn::kCosh: {
+            if (x.ex <= -5) return f == Fn::kSinh ? sinh_small(x.m, x.ex, e) : cosh_small(x.m, x.ex, e);
+            uint64_t ep;
+            Wide v = exp_of(x, false, ep);
+            if (at_least(x, 46)) {
+                // e^-|x| < 2^-132 e^|x|: a change below one unit of e^|x|
+                e = ep + 1;
+            } else {
+                uint64_t em;
+                const Wide m = exp_of(x, true, em);
+                v = f == Fn::kCosh ? wadd(v, ep, m, em, e) : wsub(v, ep, m, em, e);
+            }
+            v.exp -= 1;
+            return v;
+        }
         case Fn::kTanh: {
-            if (x.ex <= -5) {
-                if (f == Fn::kSinh) return sinh_small(x.m, x.ex, e);
-                if (f == Fn::kCosh) return cosh_small(x.m, x.ex, e);
-                return tanh_small(x.m, x.ex, e);
-            }
-            Wide ep, em;
-            uint64_t eep, eem;
-            exp_pair(x.m, x.ex, ep, eep, em, eem);
-            if (f == Fn::kCosh) {
-                Wide v = wadd(ep, eep, em, eem, e);
-                v.exp -= 1;
-                return v;
-            }
-            uint64_t ed;
-            Wide d = wsub(ep, eep, em, eem, ed);
-            if (f == Fn::kSinh) {
-                d.exp -= 1;
-                e = ed;
-                return d;
-            }
-            uint64_t es;
-            const Wide s = wadd(ep, eep, em, eem, es);
-            return wdiv(d, ed, s, es, e);
+            if (x.ex <= -5) return tanh_small(x.m, x.ex, e);
+            // tanh |x| = -u / (2 + u) with u = e^(-2|x|) - 1 in (-1, 0)
+            // (2|x| < 46, in the kernel's range)
+            tcr::Approx a;
+            bool neg;
+            tcr::expm1_fast(tcr::Operand{tcr::Kind::normal, true, x.ex + 1, x.m}, &a, &neg);
+            uint64_t eu, ed;
+            const Wide u = wide_of(a, eu);
+            const Wide den = wsub(Wide{1ull << 63, 0, 1}, 0, u, eu, ed);
+            return wdiv(u, eu, den, ed, e);
         }
         case Fn::kAsinh: {
-            uint64_t e2, e3, e4, e5, e6, e7, ew;
             const Wide ax = {x.m, 0, x.ex};
-            const Wide one = {1ull << 63, 0, 0};
-            const Wide x2 = wmul(ax, 0, ax, 0, e2);
-            const Wide op = wadd(one, 0, x2, e2, e3);
+            if (x.ex <= -5) {
+                // log1p(w), w = |x| + x^2/(1 + sqrt(1 + x^2)): no cancellation
+                uint64_t e3, e4, e5, e6, ew;
+                const Wide x2 = square(x);
+                const Wide op = wadd(one, 0, x2, 0, e3);
+                const Wide s = wsqrt(op, e3, e4);
+                const Wide den = wadd(one, 0, s, e4, e5);
+                const Wide q = wdiv(x2, 0, den, e5, e6);
+                const Wide w = wadd(ax, 0, q, e6, ew);
+                return log1p_wide(w, ew, e);
+            }
+            // log(|x| + sqrt(x^2 + 1)); beyond 2^64 the root is |x| within
+            // 2^-130 relative, so w = 2|x| within one unit
+            if (x.ex >= 64) return log_of(Wide{x.m, 0, x.ex + 1}, 1, e);
+            uint64_t e3, e4, ew;
+            const Wide op = wadd(one, 0, square(x), 0, e3);
             const Wide s = wsqrt(op, e3, e4);
-            const Wide den = wadd(one, 0, s, e4, e5);
-            const Wide q = wdiv(x2, e2, den, e5, e6);
-            const Wide w = wadd(ax, 0, q, e6, ew);
-            (void)e7;
-            return log1p_wide(w, ew, e);
+            const Wide w = wadd(ax, 0, s, e4, ew);
+            return log_of(w, ew, e);
         }
         case Fn::kAcosh: {
-            if (x.ex >= 63) return log_wide(Wide{x.m, 0, x.ex + 1}, 1, e);  // log 2x
-            const U128 X = shl(U128{0, x.m}, x.ex + 1);  // x 2^64
+            if (x.ex >= 64) return log_of(Wide{x.m, 0, x.ex + 1}, 1, e);  // log 2x, as asinh
+            if (x.ex >= 1) {
+                // log(x + sqrt(x^2 - 1)), x^2 - 1 exact: x^2 = p 2^(2 ex - 126)
+                // and 1 = 2^(126 - 2 ex) of those units (ex <= 63)
+                const U128 p = sub(mul64(x.m, x.m), lshift(U128{0, 1}, 126 - 2 * x.ex));
+                uint64_t unused, es, ew;
+                const Wide q = normalize(p, 2 * x.ex - 126, 0, unused);
+                const Wide s = wsqrt(q, 0, es);
+                const Wide w = wadd(Wide{x.m, 0, x.ex}, 0, s, es, ew);
+                return log_of(w, ew, e);
+            }
+            const U128 X = lshift(U128{0, x.m}, x.ex + 1);  // x 2^64
             const U128 dq = sub(X, U128{1, 0});           // (x - 1) 2^64, exact
             uint64_t unused, e2, e3, e4, ew;
             const Wide d = normalize(dq, -64, 0, unused);
@@ -120,12 +178,26 @@ Wide fast_value(Fn f, const Arg &x, uint64_t &e) {
         }
         case Fn::kAtanh:
         default: {
-            const U128 xq = shr(U128{x.m, 0}, -(x.ex + 1));  // |x| 2^128, exact
-            const U128 om = add(sub(U128{~0ull, ~0ull}, xq), U128{0, 1});  // (1 - |x|) 2^128
-            uint64_t unused, eq;
-            const Wide omw = normalize(om, -128, 0, unused);
-            const Wide w = wdiv(Wide{x.m, 0, x.ex + 1}, 0, omw, 0, eq);
-            Wide v = log1p_wide(w, eq, e);
+            // atanh |x| = (log(1 + |x|) - log(1 - |x|)) / 2, the two logarithms
+            // of opposite signs: their magnitudes add, without cancellation
+            uint64_t ea, eb;
+            Wide a, b;
+            if (x.ex <= -19) {
+                // within 2^-18 of 1: the kernel's series of the exact +-|x|
+                a = wide_of(logk::log1p_small(false, x.m, x.ex, logk::Base::natural), ea);
+                b = wide_of(logk::log1p_small(true, x.m, x.ex, logk::Base::natural), eb);
+            } else {
+                // 1 +- |x| exactly, in 2^-127 units: |x| = (m << (64 + ex)) 2^-127
+                const U128 xs = lshift(U128{0, x.m}, 64 + x.ex);
+                const U128 plus = add(U128{1ull << 63, 0}, xs);
+                const U128 minus = sub(U128{1ull << 63, 0}, xs);
+                a = wide_of(logk::log_precise(logk::Arg{plus.hi, 0, plus.lo}, logk::Base::natural), ea);
+                const unsigned z = static_cast<unsigned>(clz128(minus));
+                const U128 mn = lshift(minus, static_cast<int>(z));
+                b = wide_of(logk::log_precise(logk::Arg{mn.hi, -static_cast<int>(z), mn.lo}, logk::Base::natural),
+                            eb);
+            }
+            Wide v = wadd(a, ea, b, eb, e);
             v.exp -= 1;
             return v;
         }
@@ -226,36 +298,43 @@ bool accurate_pass(Fn f, const Arg &x, int n, bool last, Result &out) {
     return true;
 }
 
-Result hyper(Fn f, const Arg &x, Path path) {
+// The arguments whose class is known at once (tiny, huge, domain errors,
+// exact values): true, with the class in out.
+[[gnu::always_inline]] inline bool special(Fn f, const Arg &x, Result &out) {
     switch (f) {
         case Fn::kSinh:
-            if (x.ex <= -34) return nudge(x, true);
-            if (at_least(x, 11400)) return {Result::kOverflow, x.neg, {}};
-            break;
+            if (x.ex <= -34) return out = nudge(x, true), true;
+            if (at_least(x, 11400)) return out = {Result::kOverflow, x.neg, {}}, true;
+            return false;
         case Fn::kCosh:
-            if (x.ex <= -33) return next_to_one(false, true);
-            if (at_least(x, 11400)) return {Result::kOverflow, false, {}};
-            break;
+            if (x.ex <= -33) return out = next_to_one(false, true), true;
+            if (at_least(x, 11400)) return out = {Result::kOverflow, false, {}}, true;
+            return false;
         case Fn::kTanh:
-            if (x.ex <= -34) return nudge(x, false);
-            if (at_least(x, 23)) return next_to_one(x.neg, false);
-            break;
+            if (x.ex <= -34) return out = nudge(x, false), true;
+            if (at_least(x, 23)) return out = next_to_one(x.neg, false), true;
+            return false;
         case Fn::kAsinh:
-            if (x.ex <= -34) return nudge(x, false);
-            break;
+            if (x.ex <= -34) return out = nudge(x, false), true;
+            return false;
         case Fn::kAcosh:
-            if (x.neg || x.ex < 0) return {Result::kInvalid, false, {}};
-            if (x.ex == 0 && x.m == (1ull << 63)) return {Result::kZero, false, {}};
-            break;
+            if (x.neg || x.ex < 0) return out = {Result::kInvalid, false, {}}, true;
+            if (x.ex == 0 && x.m == (1ull << 63)) return out = {Result::kZero, false, {}}, true;
+            return false;
         case Fn::kAtanh:
+        default:
             if (x.ex >= 0) {
-                if (x.ex == 0 && x.m == (1ull << 63)) return {Result::kInf, x.neg, {}};
-                return {Result::kInvalid, false, {}};
+                if (x.ex == 0 && x.m == (1ull << 63)) return out = {Result::kInf, x.neg, {}}, true;
+                return out = {Result::kInvalid, false, {}}, true;
             }
-            if (x.ex <= -34) return nudge(x, true);
-            break;
+            if (x.ex <= -34) return out = nudge(x, true), true;
+            return false;
     }
+}
+
+Result hyper(Fn f, const Arg &x, Path path) {
     Result out{};
+    if (special(f, x, out)) return out;
     if (path != Path::kAccurate) {
         uint64_t e;
         const Wide v = fast_value(f, x, e);
@@ -267,6 +346,14 @@ Result hyper(Fn f, const Arg &x, Path path) {
     return out;  // not reached: the widest pass takes its own value's class
 }
 
+[[gnu::always_inline]] inline bool fast(Fn f, const Arg &x, Approx &a) {
+    Result unused;
+    if (special(f, x, unused)) return false;
+    a.v = fast_value(f, x, a.err);
+    a.neg = is_odd(f) && x.neg;
+    return true;
+}
+
 }  // namespace
 
 Result sinh_class(const Arg &x, Path p) { return hyper(Fn::kSinh, x, p); }
@@ -275,5 +362,12 @@ Result tanh_class(const Arg &x, Path p) { return hyper(Fn::kTanh, x, p); }
 Result asinh_class(const Arg &x, Path p) { return hyper(Fn::kAsinh, x, p); }
 Result acosh_class(const Arg &x, Path p) { return hyper(Fn::kAcosh, x, p); }
 Result atanh_class(const Arg &x, Path p) { return hyper(Fn::kAtanh, x, p); }
+
+bool sinh_fast(const Arg &x, Approx &a) { return fast(Fn::kSinh, x, a); }
+bool cosh_fast(const Arg &x, Approx &a) { return fast(Fn::kCosh, x, a); }
+bool tanh_fast(const Arg &x, Approx &a) { return fast(Fn::kTanh, x, a); }
+bool asinh_fast(const Arg &x, Approx &a) { return fast(Fn::kAsinh, x, a); }
+bool acosh_fast(const Arg &x, Approx &a) { return fast(Fn::kAcosh, x, a); }
+bool atanh_fast(const Arg &x, Approx &a) { return fast(Fn::kAtanh, x, a); }
 
 }  // namespace tenreal_cr

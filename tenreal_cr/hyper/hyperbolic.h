@@ -14,4 +14,15 @@ Result asinh_class(const Arg &x, Path path = Path::kAuto);
 Result acosh_class(const Arg &x, Path path = Path::kAuto);
 Result atanh_class(const Arg &x, Path path = Path::kAuto);
 
+// The fast paths alone, for the public functions' common case: false for
+// an argument the class functions treat specially; else the approximation
+// (its bound may still leave the class open: then the class function
+// decides).
+bool sinh_fast(const Arg &x, Approx &a);
+bool cosh_fast(const Arg &x, Approx &a);
+bool tanh_fast(const Arg &x, Approx &a);
+bool asinh_fast(const Arg &x, Approx &a);
+bool acosh_fast(const Arg &x, Approx &a);
+bool atanh_fast(const Arg &x, Approx &a);
+
 }  // namespace tenreal_cr

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Multiword fixed-point arithmetic for the accurate paths of the circular,
-// hyperbolic and inverse functions: numbers of n 64-bit words, least
-// significant first, the top word the integer part in two's complement, so
-// that a value is  sum w[i] 2^(64 (i - (n - 1))).  One "unit" is the weight
-// of the last word's bit, 2^(-64 (n - 1)).  Plain integer arithmetic (the
-// 64 x 64 -> 128 product of u128.h), nothing on the x87 or MXCSR.
+// Signed multiword fixed point for the accurate paths of the circular,
+// hyperbolic and inverse functions, over the core's multiword numbers
+// (core/mp.h): n 64-bit words, least significant first, the top word the
+// integer part, here read in two's complement, so that a value is
+// sum w[i] 2^(64 (i - (n - 1))).  One "unit" is the weight of the last
+// word's bit, 2^(-64 (n - 1)).  The core's operations do the work (its sums
+// and differences are the same bits in two's complement); this file adds
+// the signs (negation, signed products and quotients, the arithmetic
+// shift), constants, bit access and the reciprocal.  Plain integer
+// arithmetic, nothing on the x87 or MXCSR.
 //
 // Error conventions: add, sub and neg are exact (the integer part must not
 // overflow); mul truncates the magnitude of the exact product (error below
@@ -14,21 +18,17 @@
 
 #include <cstdint>
 
+#include "../core/mp.h"
 #include "u128.h"
 
 namespace tenreal_cr {
 
-inline constexpr int kFxMax = 40;
-
-struct Fx {
-    int n;
-    uint64_t w[kFxMax];
-};
+using Fx = tcr::Mp;
+inline constexpr int kFxMax = tcr::kMpMaxWords;
 
 inline Fx fx_zero(int n) {
     Fx r;
-    r.n = n;
-    for (int i = 0; i < n; i++) r.w[i] = 0;
+    tcr::mp_zero(r, n);
     return r;
 }
 
@@ -49,35 +49,17 @@ inline Fx fx_from_table(int n, int64_t ip, const uint64_t *be, int count) {
 
 inline bool fx_negative(const Fx &a) { return static_cast<int64_t>(a.w[a.n - 1]) < 0; }
 
-inline bool fx_is_zero(const Fx &a) {
-    for (int i = 0; i < a.n; i++)
-        if (a.w[i]) return false;
-    return true;
-}
+inline bool fx_is_zero(const Fx &a) { return tcr::mp_is_zero(a); }
 
 inline Fx fx_add(const Fx &a, const Fx &b) {
     Fx r;
-    r.n = a.n;
-    uint64_t c = 0;
-    for (int i = 0; i < a.n; i++) {
-        const uint64_t s = a.w[i] + c;
-        const uint64_t c1 = s < c;
-        r.w[i] = s + b.w[i];
-        c = c1 + (r.w[i] < s);
-    }
+    tcr::mp_add(r, a, b);
     return r;
 }
 
 inline Fx fx_sub(const Fx &a, const Fx &b) {
     Fx r;
-    r.n = a.n;
-    uint64_t br = 0;
-    for (int i = 0; i < a.n; i++) {
-        const uint64_t d = a.w[i] - b.w[i];
-        const uint64_t b1 = a.w[i] < b.w[i];
-        r.w[i] = d - br;
-        br = b1 + (d < br);
-    }
+    tcr::mp_sub(r, a, b);
     return r;
 }
 
@@ -87,25 +69,8 @@ inline Fx fx_abs(const Fx &a) { return fx_negative(a) ? fx_neg(a) : a; }
 
 // |a| |b| truncated, for non-negative a and b (|a b| < 2^63).
 inline Fx fx_mul_pos(const Fx &a, const Fx &b) {
-    const int n = a.n;
-    uint64_t p[2 * kFxMax] = {};
-    for (int i = 0; i < n; i++) {
-        if (!a.w[i]) continue;
-        uint64_t c = 0;
-        for (int j = 0; j < n; j++) {
-            const U128 t = mul64(a.w[i], b.w[j]);
-            const uint64_t s = p[i + j] + t.lo;
-            uint64_t h = t.hi + (s < t.lo);
-            const uint64_t s2 = s + c;
-            h += s2 < c;
-            p[i + j] = s2;
-            c = h;
-        }
-        p[i + n] += c;
-    }
     Fx r;
-    r.n = n;
-    for (int i = 0; i < n; i++) r.w[i] = p[i + n - 1];
+    tcr::mp_mul(r, a, b);
     return r;
 }
 
@@ -118,32 +83,15 @@ inline Fx fx_mul(const Fx &a, const Fx &b) {
 // a k exactly, for non-negative a (the product must fit).
 inline Fx fx_mul_small(const Fx &a, uint32_t k) {
     Fx r;
-    r.n = a.n;
-    uint64_t c = 0;
-    for (int i = 0; i < a.n; i++) {
-        const U128 t = mul64(a.w[i], k);
-        r.w[i] = t.lo + c;
-        c = t.hi + (r.w[i] < c);
-    }
+    tcr::mp_mul_u64(r, a, k);
     return r;
 }
 
 // a / d with the magnitude truncated, 0 < d < 2^32, any sign of a.
 inline Fx fx_div_small(const Fx &a, uint32_t d) {
     const bool na = fx_negative(a);
-    const Fx m = na ? fx_neg(a) : a;
     Fx r;
-    r.n = m.n;
-    uint64_t rem = 0;  // < d < 2^32
-    for (int i = m.n - 1; i >= 0; i--) {
-        const uint64_t hi = (rem << 32) | (m.w[i] >> 32);
-        const uint64_t qh = hi / d;
-        rem = hi % d;
-        const uint64_t lo = (rem << 32) | static_cast<uint32_t>(m.w[i]);
-        const uint64_t ql = lo / d;
-        rem = lo % d;
-        r.w[i] = (qh << 32) | ql;
-    }
+    tcr::mp_div_u64(r, na ? fx_neg(a) : a, d);
     return na ? fx_neg(r) : r;
 }
 
@@ -190,15 +138,8 @@ namespace tenreal_cr {
 
 // a 2^k exactly (the value must fit), 0 <= k.
 inline Fx fx_shl(const Fx &a, int k) {
-    const int n = a.n, ws = k / 64, bs = k % 64;
     Fx r;
-    r.n = n;
-    for (int i = n - 1; i >= 0; i--) {
-        const int j = i - ws;
-        const uint64_t hi = j >= 0 ? a.w[j] : 0;
-        const uint64_t lo = j - 1 >= 0 ? a.w[j - 1] : 0;
-        r.w[i] = bs ? (hi << bs) | (lo >> (64 - bs)) : hi;
-    }
+    tcr::mp_shl(r, a, static_cast<unsigned>(k));
     return r;
 }
 

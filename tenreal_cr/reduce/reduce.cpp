@@ -131,9 +131,64 @@ void reduce_below_one(uint64_t m, int s, Reduced &r) {
 
 }  // namespace
 
+// 1 <= |x| < 2^11 (-63 <= s <= -53): P = m T with T the top 256 bits of
+// 2/pi (the window from bit 1 is the table's start), so that x 2/pi =
+// P 2^(s - 256) with an error below m 2^(s - 256) < 2^-245, at least 2^-168
+// relative to |y| >= 2^-76.19 (reduce.h); the point lies in P's top word at
+// bit -s, the integer part above it below 2^10.  The top 128 bits of the
+// fraction (or of its complement, for y = frac - 1 when frac >= 1/2) lose
+// below one unit more.
+void reduce_moderate(uint64_t m, int s, Reduced &r) {
+    const U128 t0 = mul64(m, kTwoOverPi[0]), t1 = mul64(m, kTwoOverPi[1]);
+    const U128 t2 = mul64(m, kTwoOverPi[2]), t3 = mul64(m, kTwoOverPi[3]);
+    // P = t0 2^192 + t1 2^128 + t2 2^64 + t3, words p4 .. p0
+    uint64_t p[5];
+    p[0] = t3.lo;
+    U128 acc = add(U128{0, t3.hi}, U128{0, t2.lo});
+    p[1] = acc.lo;
+    acc = add(add(U128{0, acc.hi}, U128{0, t2.hi}), U128{0, t1.lo});
+    p[2] = acc.lo;
+    acc = add(add(U128{0, acc.hi}, U128{0, t1.hi}), U128{0, t0.lo});
+    p[3] = acc.lo;
+    p[4] = t0.hi + acc.hi;
+    const int ps = -s;  // the point: bit ps of p[4], 53 .. 63
+    r.q = static_cast<unsigned>(p[4] >> ps) & 3u;
+    r.yneg = ((p[4] >> (ps - 1)) & 1u) != 0;
+    p[4] &= (1ull << ps) - 1;
+    if (r.yneg) {
+        // 2^(256 + ps) - frac
+        uint64_t br = 0;
+        for (int i = 0; i < 5; i++) {
+            const uint64_t v = 0 - p[i] - br;
+            br = (p[i] | br) != 0;
+            p[i] = v;
+        }
+        p[4] &= (1ull << ps) - 1;
+        r.q = (r.q + 1) & 3u;
+    }
+    // the leading bit lies in p[4] or p[3] (|y| >= 2^-76.19, at most 76 bits
+    // below the point, and p[4] holds 53 of them at least)
+    uint64_t w2, w1, w0;
+    int lead;  // the leading bit's position in P
+    if (p[4]) {
+        lead = 256 + 63 - clz64(p[4]);
+        w2 = p[4], w1 = p[3], w0 = p[2];
+    } else {
+        lead = 192 + 63 - clz64(p[3]);
+        w2 = p[3], w1 = p[2], w0 = p[1];
+    }
+    const int z = clz64(w2);
+    r.y = z ? U128{(w2 << z) | (w1 >> (64 - z)), (w1 << z) | (w0 >> (64 - z))} : U128{w2, w1};
+    r.k = 256 + ps - lead - 1;
+}
+
 void reduce_fast(uint64_t m, int s, Reduced &r) {
     if (s <= -64) {
         reduce_below_one(m, s, r);
+        return;
+    }
+    if (s <= -53) {
+        reduce_moderate(m, s, r);
         return;
     }
     constexpr int kW = 5;

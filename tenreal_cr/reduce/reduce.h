@@ -22,7 +22,10 @@
 // x with |x| >= 1/2, |x 2/pi - nearest integer| >= 2^-76.19 (the extreme is
 // m = 0xf28ab66522546ee1, s = 10531).  With W = 5 words (the fast path),
 // qp >= 318, so the error 2^(64 - qp) <= 2^-254 is at most 2^-177 relative
-// to |y|: far below the 128 bits the fast kernels keep.
+// to |y|: far below the 128 bits the fast kernels keep.  For 1 <= |x| <
+// 2^11 the fast path takes W = 4 words from bit 1 on (s <= -53, so qp =
+// 256 - s >= 309): an error below 2^-245, 2^-168 relative to |y|; below 1
+// (reduce.cpp) three words.
 #pragma once
 
 #include <cstdint>

@@ -132,8 +132,8 @@ inline constexpr uint64_t kCosHalf[{COS_TERMS}][2] = {{
 
 
 ATAN_TABLE_BITS = 8             # atan kernel: z = i / 2^8 + ..., |t| <= 2^-9
-ATAN_TERMS = 8                   # (1/2) atan(t) / t = sum (-1)^k t^2k / (2 (2k+1)), k < 8
-RSQRT_START_BITS = 6             # rsqrt start: f in [1/4, 1) by its top 6 bits
+ATAN_TERMS = 7                   # (1/2) atan(t) / t = sum (-1)^k t^2k / (2 (2k+1)), k < 7
+RSQRT_START_BITS = 6             # rsqrt start: f in [1/4, 1) by its top 6 bits (48 intervals)
 
 
 def atan_table():
@@ -147,22 +147,36 @@ def atan_table():
     for k in range(ATAN_TERMS):
         w = words(floor_fixed(mpmath.mpf(1) / (2 * (2 * k + 1)), 128), 2)
         coefs.append("    {0x%016xu, 0x%016xu}," % (w[0], w[1]))
-    # rsqrt start: for f in [j/64, (j+1)/64), 16 j < 64, a value below
-    # 1/sqrt(f) for the whole interval (its right end), in Q2.62, truncated
+    # rsqrt start: for f in [j/64, (j+1)/64), 16 <= j < 64, the quadratic
+    # Taylor polynomial of 1/sqrt at the midpoint m = (2j + 1)/128,
+    #   c0 - a1 d + a2 d^2,  d = f - m, |d| <= 1/128,
+    # c0 = m^-1/2 in Q2.62, a1 = m^-3/2 / 2 in Q3.61, a2 = 3/8 m^-5/2 in
+    # Q4.60, each rounded to nearest.  Its remainder is at most
+    # 5/16 xi^-7/2 |d|^3 (xi in the interval), relative to 1/sqrt(f) >= 1
+    # below 2^-15.6: checked here.
     starts = []
+    worst = mpmath.mpf(0)
     for j in range(16, 64):
-        f = mpmath.mpf(j + 1) / 64
-        starts.append(int(mpmath.floor(1 / mpmath.sqrt(f) * mpmath.mpf(2) ** 62)))
-    srows = []
-    for i in range(0, len(starts), 3):
-        srows.append("    " + ", ".join("0x%016xu" % v for v in starts[i:i + 3]) + ",")
+        m = mpmath.mpf(2 * j + 1) / 128
+        c0 = int(mpmath.nint(m ** mpmath.mpf(-0.5) * mpmath.mpf(2) ** 62))
+        a1 = int(mpmath.nint(m ** mpmath.mpf(-1.5) / 2 * mpmath.mpf(2) ** 61))
+        a2 = int(mpmath.nint(m ** mpmath.mpf(-2.5) * 3 / 8 * mpmath.mpf(2) ** 60))
+        assert c0 < 2**64 and a1 < 2**64 and a2 < 2**64
+        rem = mpmath.mpf(5) / 16 * (mpmath.mpf(j) / 64) ** mpmath.mpf(-3.5) * (mpmath.mpf(1) / 128) ** 3
+        worst = max(worst, rem * mpmath.sqrt(mpmath.mpf(j + 1) / 64))
+        starts.append((c0, a1, a2))
+    assert worst < mpmath.mpf(2) ** mpmath.mpf(-15.6), worst
+    srows = ["    {0x%016xu, 0x%016xu, 0x%016xu}," % t for t in starts]
     return HEADER + f"""// The fast inverse-tangent kernel's constants, 128-bit fractions (value =
 // hi 2^-64 + lo 2^-128), each truncated (error in [0, 2^-128)):
 //   kAtan[i] = atan(i/{n}) for i = 0 .. {n};
 //   kAtanHalf[k] = 1 / (2 (2k+1)), the magnitudes of the Taylor
 //   coefficients of (1/2) atan(t) / t in t^2 (signs alternate);
-// and kRsqrtStart[j - 16] = 1/sqrt((j+1)/64) in Q2.62 (truncated), a start
-// below 1/sqrt(f) for f in [j/64, (j+1)/64), j = 16 .. 63.
+// and kRsqrtQuad[j - 16] = {{c0, a1, a2}} for f in [j/64, (j+1)/64),
+// j = 16 .. 63: the quadratic Taylor polynomial c0 - a1 d + a2 d^2 of
+// 1/sqrt(f) at the midpoint m = (2j + 1)/128, d = f - m (c0 = m^-1/2 in
+// Q2.62, a1 = m^-3/2 / 2 in Q3.61, a2 = 3/8 m^-5/2 in Q4.60, rounded to
+// nearest), within 2^-15.6 relative over the interval.
 #pragma once
 
 #include <cstdint>
@@ -179,7 +193,7 @@ inline constexpr uint64_t kAtanHalf[{ATAN_TERMS}][2] = {{
 {chr(10).join(coefs)}
 }};
 
-inline constexpr uint64_t kRsqrtStart[48] = {{
+inline constexpr uint64_t kRsqrtQuad[48][3] = {{
 {chr(10).join(srows)}
 }};
 

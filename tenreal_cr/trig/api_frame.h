@@ -22,7 +22,7 @@ inline void deliver(const Result &r, Ext80 *dst) {
             tcr::deliver_class(r.neg, r.v.exp, r.v.hi, (r.v.lo >> 63) != 0, false, dst);
             return;
         case Result::kExact:
-            tcr::finish(r.neg, tcr::Wide{tcr::U128{r.v.hi, r.v.lo}, r.v.exp}, 0, dst);
+            tcr::finish(r.neg, tcr::Wide{tcr::U128{r.v.hi, r.v.lo}, static_cast<int32_t>(r.v.exp)}, 0, dst);
             return;
         case Result::kZero: tcr::deliver_bits(dst, r.neg ? 0x8000 : 0, 0); return;
         case Result::kInf: tcr::deliver_zero_divide(r.neg, dst); return;
@@ -75,6 +75,24 @@ Ext80 *unary(const Ext80 *x, Ext80 *dst, At at_zero, At at_inf, Class cls) {
     if (o.kind == tcr::Kind::denormal && r.kind != Result::kInvalid) tcr::raise_denormal(x);
     deliver(r, dst);
     return dst;
+}
+
+// The same with a fast entry: a normal x goes to fast(arg, approx) first,
+// and when that gives an approximation whose bound decides the rounding it
+// is delivered at once (a normal operand raises no DE); anything else takes
+// the frame above.
+template <class Fast, class Class>
+Ext80 *unary_fast(const Ext80 *x, Ext80 *dst, At at_zero, At at_inf, Fast fast, Class cls) {
+    const uint64_t sig = tcr::sig_bits(x);
+    const uint16_t se = tcr::se_bits(x);
+    const uint32_t biased = se & 0x7FFFu;
+    if (biased - 1 < 0x7FFEu && (sig >> 63)) {
+        Approx a;
+        if (fast(Arg{(se >> 15) != 0, sig, int(biased) - tcr::kExpBias}, a) &&
+            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, static_cast<int32_t>(a.v.exp)}, a.err, dst))
+            return dst;
+    }
+    return unary(x, dst, at_zero, at_inf, cls);
 }
 
 }  // namespace api

@@ -21,10 +21,12 @@
 namespace tenreal_cr {
 
 // (hi 2^64 + lo) 2^(exp - 127): hi's top bit set, so the value is in
-// [2^exp, 2^(exp+1)).
+// [2^exp, 2^(exp+1)).  (exp a full word: a Wide is copied by words, and a
+// narrower field would make the copy read what a narrower store wrote, which
+// the processor cannot forward.)
 struct Wide {
     uint64_t hi, lo;
-    int exp;
+    int64_t exp;
 };
 
 // err 2^k for a bound, saturating at 2^62 (a bound that large decides
@@ -43,7 +45,7 @@ inline uint64_t sat_shr(uint64_t err, int k) { return k >= 64 ? 1 : (err >> k) +
 inline Wide normalize(U128 v, int exp_of_unit_bit, uint64_t err, uint64_t &err_out) {
     const int z = clz128(v);
     err_out = sat_shl(err, z);
-    const U128 n = shl(v, z);
+    const U128 n = lshift(v, z);
     return {n.hi, n.lo, exp_of_unit_bit + 127 - z};
 }
 

@@ -5,8 +5,11 @@
 //   kAtan[i] = atan(i/256) for i = 0 .. 256;
 //   kAtanHalf[k] = 1 / (2 (2k+1)), the magnitudes of the Taylor
 //   coefficients of (1/2) atan(t) / t in t^2 (signs alternate);
-// and kRsqrtStart[j - 16] = 1/sqrt((j+1)/64) in Q2.62 (truncated), a start
-// below 1/sqrt(f) for f in [j/64, (j+1)/64), j = 16 .. 63.
+// and kRsqrtQuad[j - 16] = {c0, a1, a2} for f in [j/64, (j+1)/64),
+// j = 16 .. 63: the quadratic Taylor polynomial c0 - a1 d + a2 d^2 of
+// 1/sqrt(f) at the midpoint m = (2j + 1)/128, d = f - m (c0 = m^-1/2 in
+// Q2.62, a1 = m^-3/2 / 2 in Q3.61, a2 = 3/8 m^-5/2 in Q4.60, rounded to
+// nearest), within 2^-15.6 relative over the interval.
 #pragma once
 
 #include <cstdint>
@@ -274,8 +277,8 @@ inline constexpr uint64_t kAtan[257][2] = {
     {0xc90fdaa22168c234u, 0xc4c6628b80dc1cd1u},  // 256
 };
 
-inline constexpr int kAtanHalfTerms = 8;
-inline constexpr uint64_t kAtanHalf[8][2] = {
+inline constexpr int kAtanHalfTerms = 7;
+inline constexpr uint64_t kAtanHalf[7][2] = {
     {0x8000000000000000u, 0x0000000000000000u},
     {0x2aaaaaaaaaaaaaaau, 0xaaaaaaaaaaaaaaaau},
     {0x1999999999999999u, 0x9999999999999999u},
@@ -283,26 +286,57 @@ inline constexpr uint64_t kAtanHalf[8][2] = {
     {0x0e38e38e38e38e38u, 0xe38e38e38e38e38eu},
     {0x0ba2e8ba2e8ba2e8u, 0xba2e8ba2e8ba2e8bu},
     {0x09d89d89d89d89d8u, 0x9d89d89d89d89d89u},
-    {0x0888888888888888u, 0x8888888888888888u},
 };
 
-inline constexpr uint64_t kRsqrtStart[48] = {
-    0x7c2da1234abc70a3u, 0x78adf777fbe99858u, 0x7575faa452e4db1au,
-    0x727c9716ffb764d5u, 0x6fba415bee70e2beu, 0x6d28a4f076553ed8u,
-    0x6ac266ba3d4e66dbu, 0x6882f5c030b0f7f0u, 0x6666666666666666u,
-    0x6469558545d86e2eu, 0x6288d173011096f0u, 0x60c2479a9fdf9a22u,
-    0x5f137598faee2058u, 0x5d7a5d1a82c261e0u, 0x5bf539e4c9519aa6u,
-    0x5a827999fcef3242u, 0x5920b4de968f4602u, 0x57cea99cfea4429cu,
-    0x568b3631a75869b2u, 0x5555555555555555u, 0x542c1aa3f1adbfa2u,
-    0x530eafa4ef3dcf20u, 0x51fc513f85fe7c56u, 0x50f44d8921243b6cu,
-    0x4ff601df9c15db15u, 0x4f00d94380380bafu, 0x4e144ae887d4780cu,
-    0x4d2fd8f455a09787u, 0x4c530f64aa7a4339u, 0x4b7d83177cb277a9u,
-    0x4aaed0f03ac3cfa5u, 0x49e69d1640cc7134u, 0x4924924924924924u,
-    0x48686147fd8c2834u, 0x47b1c0493a63e5b1u, 0x47006a80efa25716u,
-    0x46541fb3d6e7a266u, 0x45aca3d575cb4ff5u, 0x4509beb019536af6u,
-    0x446b3b958090a725u, 0x43d0e91737b6b355u, 0x433a98c5c61b71d7u,
-    0x42a81ef5edd22169u, 0x4219528b53db6a03u, 0x418e0cc7fcc1e7ceu,
-    0x410629201b79f35du, 0x40818511bfea66c1u, 0x4000000000000000u,
+inline constexpr uint64_t kRsqrtQuad[48][3] = {
+    {0x7e0bb220b03e6a8eu, 0x7a39e3086cd7ad24u, 0xb1c8900c4139b606u},
+    {0x7a64336b557b488au, 0x6fe6956972b9dbecu, 0x9976be4778c460ceu},
+    {0x77099efa915522f6u, 0x66f3906a0127097bu, 0x858f008984f45f53u},
+    {0x73f1f68caa484b83u, 0x5f226e664a13ef30u, 0x7516af42d1539c8au},
+    {0x7114f643c15e8700u, 0x58424fd0fad324aeu, 0x6753e090c1beff3du},
+    {0x6e6bb6e9620d1d24u, 0x522c704e6cb074f1u, 0x5bba8945aee8b22bu},
+    {0x6bf067618185a491u, 0x4cc1b59aabbfbefbu, 0x51dfb0a4fb77321du},
+    {0x699e16d06eb3dd51u, 0x47e8e967c8a60911u, 0x49709738f87dfe5du},
+    {0x67708af921115e02u, 0x438d6a6e73a2da21u, 0x422c7d28477af506u},
+    {0x65641fae1ead1098u, 0x3f9e31fed1fe2887u, 0x3be02f0df2d11716u},
+    {0x6375ad158e802553u, 0x3c0d1663f56f2eb0u, 0x3662cbd3488b55c1u},
+    {0x61a2731f81f9f22bu, 0x38ce39abee881d30u, 0x3193658815fdc5b1u},
+    {0x5fe808fc41a34356u, 0x35d799414449b108u, 0x2d573db039816ca9u},
+    {0x5e444faef5dca572u, 0x3320b610cac5c635u, 0x29987168c7adeb04u},
+    {0x5cb567117c7f1416u, 0x30a24f3fbb03b69au, 0x2644f703fc13b575u},
+    {0x5b39a4c756163432u, 0x2e562b0feab5f1e0u, 0x234dd7aa9a723e62u},
+    {0x59cf8cbbd8e80d2cu, 0x2c36eab31ff435bfu, 0x20a695af9990e4bcu},
+    {0x5875cade5e19c2dau, 0x2a3fe69fb2acc80cu, 0x1e44b481b1ad7492u},
+    {0x572b2de00bcd0885u, 0x286d1190b78f51ddu, 0x1c1f5a21e3de22b0u},
+    {0x55eea2c3b806e416u, 0x26bae0cb9772e164u, 0x1a2f0424ae8024ffu},
+    {0x54bf311a35ad5024u, 0x25263897c35d81d0u, 0x186d4bc97cf3d71cu},
+    {0x539bf7ccf3c0c65au, 0x23ac5c132df98101u, 0x16d4b5ced5be670bu},
+    {0x52842a5ebdee486bu, 0x224adfbcfbd0bdaeu, 0x15608b7921f67ce4u},
+    {0x51770e8f0d3e8a68u, 0x20ff9e3376c851fdu, 0x140cbadb37f817e4u},
+    {0x5073fa4ffd466590u, 0x1fc8aebda01bcfa1u, 0x12d5bce225fd8485u},
+    {0x4f7a5201df6d619au, 0x1ea45d4dd499350du, 0x11b87ffba936ac8fu},
+    {0x4e8986e9b5e8da5fu, 0x1d9123bb5f96e8ccu, 0x10b2566fd59a7d70u},
+    {0x4da115d9bbb248eau, 0x1c8da3fdb1e94cd8u, 0x0fc0e7b81b898b80u},
+    {0x4cc086049f0380a2u, 0x1b98a33e10e75f26u, 0x0ee22443fd9c6cd8u},
+    {0x4be767f54bf54069u, 0x1ab1059c967da07fu, 0x0e143b3946f0aeaeu},
+    {0x4b1554a623909e12u, 0x19d5ca8bbf2980b6u, 0x0d5591d483b252f3u},
+    {0x4a49ecb34c83d546u, 0x190609aae12f1a07u, 0x0ca4bc2071c6f4e6u},
+    {0x4984d7a476bd5204u, 0x1840f00c07806f83u, 0x0c0076c94069c856u},
+    {0x48c5c34af98e29e5u, 0x1785bdd50080b309u, 0x0b67a1dba3272081u},
+    {0x480c6331aa3d7517u, 0x16d3c42e26bac23fu, 0x0ad93c48a058c1b4u},
+    {0x4758701c2b9f4b2eu, 0x162a6373a0317d43u, 0x0a54600e1dea533au},
+    {0x46a9a793c9ddfbd7u, 0x1589099fa17bba77u, 0x09d83ee9e36bc2f5u},
+    {0x45ffcb803b0fb62cu, 0x14ef30e5c0514272u, 0x09641f81623c60ccu},
+    {0x455aa1cad7bd863du, 0x145c5e789d48149fu, 0x08f75aec4ea7f64bu},
+    {0x44b9f40b10094c59u, 0x13d0217432bfcc35u, 0x08915a931cdd5163u},
+    {0x441d8f3b0c2c97ffu, 0x134a11e7f152dbc0u, 0x08319654ee703919u},
+    {0x438543738ad830adu, 0x12c9cffc88953363u, 0x07d792ea84b20818u},
+    {0x42f0e3ae2e904975u, 0x124f0331d3d8b1a1u, 0x0782e07d77bb5c91u},
+    {0x4260458d85526385u, 0x11d959b1e3503d2fu, 0x0733196c53159be8u},
+    {0x41d3412a2c50debcu, 0x116887b6866e3f23u, 0x06e7e1355d86b59cu},
+    {0x4149b0e484efe639u, 0x10fc46ff182dc32eu, 0x06a0e382c4c0b012u},
+    {0x40c3713a80e9c924u, 0x109456549be1bcb5u, 0x065dd353b0983814u},
+    {0x404060a119fba2c1u, 0x1030791a7b75d459u, 0x061e6a3e6b22748au},
 };
 
 }  // namespace tenreal_cr

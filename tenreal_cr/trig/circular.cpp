@@ -5,14 +5,14 @@
 // Method.  |x| < 2^-33 (sin, tan) or 2^-32 (cos): the Taylor series decides
 // at once (below).  Otherwise reduce_fast writes x 2/pi = 4j + q + y exactly
 // enough (reduce.h: |y| >= 2^-76.19 for every binary80 x >= 1/2, error
-// below 2^-177 relative), sincos_fast gives sin and cos of pi/2 |y| within
-// 4096 units of 2^-128 before normalisation (sincos_kernel.cpp), tan is their
+// below 2^-168 relative), sincos_fast gives sin and cos of pi/2 |y| within
+// 2^18 units of 2^-128 before normalisation (sincos_kernel.cpp), tan is their
 // quotient (wide_ops.h: bound 2 (e_s + e_c + 292) units), and the quadrant
 // picks the function and sign:
 //     sin x = sin(pi/2 (q + y)) = (+sin, +cos, -sin, -cos)[q](pi/2 y),
 //     cos x = sin(pi/2 (q + 1 + y)),  tan x = (tan, -cot)[q mod 2](pi/2 y).
 // decide() then settles the class unless the approximation lies within its
-// bound of a 65-bit grid point: a chance below 2^-40 for these bounds.
+// bound of a 65-bit grid point: a chance below 2^-33 for these bounds.
 // Then the accurate path repeats the reduction and the kernels in n-word
 // fixed point, n - 3 = 4, 8, 16, 32 fraction words (256 to 2048 bits; two
 // more words absorb |y|'s leading zeros, at most 77 bits), with their
@@ -146,32 +146,63 @@ Result accurate_pi(Fn f, const Arg &x, const Reduced &r) {
     return out;  // not reached: the widest pass takes its own value's class
 }
 
-// The fast path's class from the kernels' sin and cos of pi/2 |y|.
-bool from_fast(Fn f, const Arg &x, const Reduced &r, const Wide &s, uint64_t es, const Wide &c, uint64_t ec,
-               Result &out) {
+// The fast path's approximation from the kernels' sin and cos of pi/2 |y|.
+[[gnu::always_inline]] inline Approx from_kernels(Fn f, const Arg &x, const Reduced &r, const Wide &s, uint64_t es,
+                                                  const Wide &c, uint64_t ec) {
     const Pick p = pick(f, r.q, r.yneg);
-    const bool xneg = f != Fn::kCos && x.neg;  // cos is even
+    const bool neg = (f != Fn::kCos && x.neg) != p.negate;  // cos is even
+    if (f != Fn::kTan) return p.use_cos ? Approx{neg, c, ec} : Approx{neg, s, es};
+    Approx a{neg, {}, 0};
+    a.v = p.use_cos ? wdiv(c, ec, s, es, a.err) : wdiv(s, es, c, ec, a.err);
+    return a;
+}
+
+// The class of an approximation, when its bound decides it.
+bool decided(const Approx &a, Result &out) {
     Wide rep;
-    if (f != Fn::kTan) {
-        if (!decide(p.use_cos ? c : s, p.use_cos ? ec : es, rep)) return false;
-    } else {
-        uint64_t e;
-        const Wide t = p.use_cos ? wdiv(c, ec, s, es, e) : wdiv(s, es, c, ec, e);
-        if (!decide(t, e, rep)) return false;
-    }
-    out = rounded(xneg != p.negate, rep);
+    if (!decide(a.v, a.err, rep)) return false;
+    out = rounded(a.neg, rep);
     return true;
 }
 
-Result fast(Fn f, const Arg &x, const Reduced &r, bool &done) {
+bool from_fast(Fn f, const Arg &x, const Reduced &r, const Wide &s, uint64_t es, const Wide &c, uint64_t ec,
+               Result &out) {
+    return decided(from_kernels(f, x, r, s, es, c, ec), out);
+}
+
+// The fast approximation from a reduced argument.
+[[gnu::always_inline]] inline Approx fast_approx(Fn f, const Arg &x, const Reduced &r) {
     const Pick p = pick(f, r.q, r.yneg);
     Wide s{}, c{};
     uint64_t es = 0, ec = 0;
     const bool both = f == Fn::kTan;
     sincos_fast(r, both || !p.use_cos ? &s : nullptr, &es, both || p.use_cos ? &c : nullptr, &ec);
+    return from_kernels(f, x, r, s, es, c, ec);
+}
+
+Result fast(Fn f, const Arg &x, const Reduced &r, bool &done) {
     Result out{};
-    done = from_fast(f, x, r, s, es, c, ec, out);
+    done = decided(fast_approx(f, x, r), out);
     return out;
+}
+
+// The public functions' fast entry: false where the class function treats
+// the argument specially (tiny, exact cases).
+[[gnu::always_inline]] inline bool circular_fast(Fn f, const Arg &x, Approx &a) {
+    if (f == Fn::kCos ? x.ex <= -33 : x.ex <= -34) return false;
+    Reduced r;
+    reduce_fast(x.m, x.ex - 63, r);
+    a = fast_approx(f, x, r);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool circular_pi_fast(Fn f, const Arg &x, Approx &a) {
+    if (f == Fn::kCos && x.ex <= -35) return false;
+    Reduced r;
+    if (!reduce_pi(x.m, x.ex - 63, r)) return false;
+    if (f == Fn::kTan && r.k == 0 && r.y.hi == (1ull << 63) && r.y.lo == 0) return false;
+    a = fast_approx(f, x, r);
+    return true;
 }
 
 Result circular(Fn f, const Arg &x, Path path) {
@@ -234,6 +265,13 @@ void sincos_class(const Arg &x, Result &s, Result &c) {
     if (!from_fast(Fn::kSin, x, r, ws, es, wc, ec, s)) s = accurate(Fn::kSin, x);
     if (!from_fast(Fn::kCos, x, r, ws, es, wc, ec, c)) c = accurate(Fn::kCos, x);
 }
+
+bool sin_fast(const Arg &x, Approx &a) { return circular_fast(Fn::kSin, x, a); }
+bool cos_fast(const Arg &x, Approx &a) { return circular_fast(Fn::kCos, x, a); }
+bool tan_fast(const Arg &x, Approx &a) { return circular_fast(Fn::kTan, x, a); }
+bool sinpi_fast(const Arg &x, Approx &a) { return circular_pi_fast(Fn::kSin, x, a); }
+bool cospi_fast(const Arg &x, Approx &a) { return circular_pi_fast(Fn::kCos, x, a); }
+bool tanpi_fast(const Arg &x, Approx &a) { return circular_pi_fast(Fn::kTan, x, a); }
 
 Result sin_class(const Arg &x, Path p) { return circular(Fn::kSin, x, p); }
 Result cos_class(const Arg &x, Path p) { return circular(Fn::kCos, x, p); }

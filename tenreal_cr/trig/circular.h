@@ -28,6 +28,14 @@ struct Result {
     Wide v;  // kRounded: the representative; kExact: the value (lo = 0)
 };
 
+// An approximation of a signed result: (-1)^neg v within err units of v's
+// last bit, for the finishing step.
+struct Approx {
+    bool neg;
+    Wide v;
+    uint64_t err;
+};
+
 inline Result rounded(bool neg, const Wide &v) { return {Result::kRounded, neg, v}; }
 
 // The class next to a tiny argument's own value: |x| + 2^(ex-66) (the cell
@@ -50,6 +58,17 @@ Result tan_class(const Arg &x, Path path = Path::kAuto);
 Result sinpi_class(const Arg &x, Path path = Path::kAuto);
 Result cospi_class(const Arg &x, Path path = Path::kAuto);
 Result tanpi_class(const Arg &x, Path path = Path::kAuto);
+
+// The fast paths alone, for the public functions' common case: false for
+// an argument the class functions treat specially (tiny arguments, exact
+// cases); else the approximation (its bound may still leave the class
+// open: then the class function decides).
+bool sin_fast(const Arg &x, Approx &a);
+bool cos_fast(const Arg &x, Approx &a);
+bool tan_fast(const Arg &x, Approx &a);
+bool sinpi_fast(const Arg &x, Approx &a);
+bool cospi_fast(const Arg &x, Approx &a);
+bool tanpi_fast(const Arg &x, Approx &a);
 
 // sin x and cos x from one reduction.
 void sincos_class(const Arg &x, Result &s, Result &c);

@@ -77,48 +77,51 @@ bool wide_less_eq(const Wide &a, const Wide &b) {
 }
 
 // The fast atan2(Y, X) for Y > 0 (Wide, bound ey) and X = 0 (xzero) or a
-// Wide |X| with bound exe and sign xneg.
-bool atan2_fast(const Wide &Y, uint64_t ey, const Wide &X, uint64_t exe, bool xzero, bool xneg,
-                bool rneg, Result &out) {
-    Wide rep;
+// Wide |X| with bound exe and sign xneg, as an approximation of the result
+// with sign rneg.
+[[gnu::always_inline]] inline Approx atan2_value(const Wide &Y, uint64_t ey, const Wide &X, uint64_t exe, bool xzero,
+                                                 bool xneg, bool rneg) {
+    Approx out{rneg, {}, 0};
     if (!xzero && wide_less_eq(Y, X)) {
         const bool one = is_one(X, exe);
         if (!xneg) {
-            uint64_t e;
-            Wide a;
             if (one) {
-                a = atan_wide(Y, ey, e);
+                out.v = atan_wide(Y, ey, out.err);
             } else if (X.exp - Y.exp <= 8) {
                 uint64_t ea;
                 const U128 f = atan_ratio_fixed(Y, ey, X, exe, ea);
-                a = normalize(f, -128, ea, e);
+                out.v = normalize(f, -128, ea, out.err);
             } else {
                 uint64_t ez;
                 const Wide z = wdiv(Y, ey, X, exe, ez);
-                a = atan_wide(z, ez, e);
+                out.v = atan_wide(z, ez, out.err);
             }
-            if (!decide(a, e, rep)) return false;
-            out = rounded(rneg, rep);
-            return true;
+            return out;
         }
         uint64_t e;
         const U128 a = one ? atan_fixed(Y, ey, e) : atan_ratio_fixed(Y, ey, X, exe, e);
-        uint64_t en;
-        const Wide v = normalize(sub(kPiQ2, shr(a, 2)), -126, e / 4 + 3, en);
-        if (!decide(v, en, rep)) return false;
-        out = rounded(rneg, rep);
-        return true;
+        out.v = normalize(sub(kPiQ2, rshift(a, 2)), -126, e / 4 + 3, out.err);
+        return out;
     }
     U128 a = {0, 0};
     uint64_t e = 0;
     if (!xzero) a = atan_ratio_fixed(X, exe, Y, ey, e);
-    const U128 aq = shr(a, 2);
+    const U128 aq = rshift(a, 2);
     const U128 v = xneg ? add(kHalfPiQ2, aq) : sub(kHalfPiQ2, aq);
-    uint64_t en;
-    const Wide w = normalize(v, -126, e / 4 + 3, en);
-    if (!decide(w, en, rep)) return false;
-    out = rounded(rneg, rep);
+    out.v = normalize(v, -126, e / 4 + 3, out.err);
+    return out;
+}
+
+bool decided(const Approx &a, Result &out) {
+    Wide rep;
+    if (!decide(a.v, a.err, rep)) return false;
+    out = rounded(a.neg, rep);
     return true;
+}
+
+bool atan2_fast(const Wide &Y, uint64_t ey, const Wide &X, uint64_t exe, bool xzero, bool xneg, bool rneg,
+                Result &out) {
+    return decided(atan2_value(Y, ey, X, exe, xzero, xneg, rneg), out);
 }
 
 // ---- accurate path ----
@@ -213,7 +216,7 @@ Result accurate_unary(Fn f, const Arg &x) {
 Wide sqrt_one_minus_sq(const Arg &x, uint64_t &err) {
     // |x| in 2^-128 units: m 2^(ex + 65), exact for ex >= -64, within 1 unit below
     const int sh = -(x.ex + 1);  // 0 .. 65: shift of m 2^64 (= {m, 0})
-    const U128 xq = shr(U128{x.m, 0}, sh);
+    const U128 xq = rshift(U128{x.m, 0}, sh);
     const U128 a = sub(U128{~0ull, ~0ull}, xq);  // 1 - |x| - 2^-128: within 1 + 1 units
     // 1 + |x| in [1, 2): as a Wide of exponent 0
     const Wide b = {(1ull << 63) | (xq.hi >> 1), (xq.hi << 63) | (xq.lo >> 1), 0};
@@ -224,47 +227,50 @@ Wide sqrt_one_minus_sq(const Arg &x, uint64_t &err) {
     return wsqrt(w, ew, err);
 }
 
-Result unary(Fn f, const Arg &x, Path path) {
+// The arguments whose class is known at once (domain errors, tiny and huge
+// arguments, acos 1): true, with the class in out.
+[[gnu::always_inline]] inline bool special(Fn f, const Arg &x, Result &out) {
     const bool above_one = x.ex >= 1 || (x.ex == 0 && x.m != (1ull << 63));
-    if (f != Fn::kAtan && above_one) return {Result::kInvalid, false, {}};
+    if (f != Fn::kAtan && above_one) return out = {Result::kInvalid, false, {}}, true;
     const bool is_one_arg = x.ex == 0 && x.m == (1ull << 63);
     switch (f) {
         case Fn::kAtan:
-            if (x.ex <= -34) return nudge(x, false);
-            if (x.ex >= 66) return half_pi_cell(x.neg);
-            break;
+            if (x.ex <= -34) return out = nudge(x, false), true;
+            if (x.ex >= 66) return out = half_pi_cell(x.neg), true;
+            return false;
         case Fn::kAsin:
-            if (x.ex <= -34) return nudge(x, true);
-            break;
+            if (x.ex <= -34) return out = nudge(x, true), true;
+            return false;
         case Fn::kAcos:
-            if (is_one_arg && !x.neg) return {Result::kZero, false, {}};
-            if (x.ex <= -67) return half_pi_cell(false);
-            break;
+        default:
+            if (is_one_arg && !x.neg) return out = {Result::kZero, false, {}}, true;
+            if (x.ex <= -67) return out = half_pi_cell(false), true;
+            return false;
     }
-    if (path != Path::kAccurate) {
-        Result out;
-        const Wide ax = exact_wide(x);
-        bool ok;
-        if (f == Fn::kAtan) {
-            ok = atan2_fast(ax, 0, Wide{1ull << 63, 0, 0}, 0, false, false, x.neg, out);
-        } else if (is_one_arg) {
-            if (f == Fn::kAsin) {  // +-pi/2
-                ok = atan2_fast(ax, 0, Wide{}, 0, true, false, x.neg, out);
-            } else {  // acos(-1) = pi
-                uint64_t e;
-                Wide rep;
-                const Wide v = normalize(kPiQ2, -126, 2, e);
-                ok = decide(v, e, rep);
-                out = rounded(false, rep);
-            }
-        } else {
-            uint64_t es;
-            const Wide s = sqrt_one_minus_sq(x, es);
-            ok = f == Fn::kAsin ? atan2_fast(ax, 0, s, es, false, false, x.neg, out)
-                                : atan2_fast(s, es, ax, 0, false, x.neg, false, out);
-        }
-        if (ok) return out;
+}
+
+// The fast approximation for an argument that is not special.
+[[gnu::always_inline]] inline Approx fast_value(Fn f, const Arg &x) {
+    const Wide ax = exact_wide(x);
+    const bool is_one_arg = x.ex == 0 && x.m == (1ull << 63);
+    if (f == Fn::kAtan) return atan2_value(ax, 0, Wide{1ull << 63, 0, 0}, 0, false, false, x.neg);
+    if (is_one_arg) {
+        if (f == Fn::kAsin) return atan2_value(ax, 0, Wide{}, 0, true, false, x.neg);  // +-pi/2
+        Approx a{false, {}, 0};  // acos(-1) = pi
+        a.v = normalize(kPiQ2, -126, 2, a.err);
+        return a;
     }
+    uint64_t es;
+    const Wide s = sqrt_one_minus_sq(x, es);
+    return f == Fn::kAsin ? atan2_value(ax, 0, s, es, false, false, x.neg)
+                          : atan2_value(s, es, ax, 0, false, x.neg, false);
+}
+
+Result unary(Fn f, const Arg &x, Path path) {
+    Result out;
+    if (special(f, x, out)) return out;
+    const bool is_one_arg = x.ex == 0 && x.m == (1ull << 63);
+    if (path != Path::kAccurate && decided(fast_value(f, x), out)) return out;
     if (is_one_arg && f != Fn::kAtan) {
         // asin(+-1), acos(-1): the constants' classes at the widest precision
         const int n = 35;
@@ -274,6 +280,13 @@ Result unary(Fn f, const Arg &x, Path path) {
         return rounded(f == Fn::kAsin && x.neg, rep);
     }
     return accurate_unary(f, x);
+}
+
+[[gnu::always_inline]] inline bool unary_fast(Fn f, const Arg &x, Approx &a) {
+    Result unused;
+    if (special(f, x, unused)) return false;
+    a = fast_value(f, x);
+    return true;
 }
 
 // atan2(y, x) for x > 0 and |y/x| < 2^-65: the class of the quotient q =
@@ -335,6 +348,16 @@ Result quarter_pi_class(int k, bool neg) {
     Wide rep;
     decide_fx(v, 4 * static_cast<uint64_t>(k), rep);
     return rounded(neg, rep);
+}
+
+bool atan_fast(const Arg &x, Approx &a) { return unary_fast(Fn::kAtan, x, a); }
+bool asin_fast(const Arg &x, Approx &a) { return unary_fast(Fn::kAsin, x, a); }
+bool acos_fast(const Arg &x, Approx &a) { return unary_fast(Fn::kAcos, x, a); }
+
+bool atan2_fast(const Arg &y, const Arg &x, Approx &a) {
+    if (!x.neg && y.ex - x.ex <= -66) return false;
+    a = atan2_value(exact_wide(y), 0, exact_wide(x), 0, false, x.neg, y.neg);
+    return true;
 }
 
 Result atan_class(const Arg &x, Path p) { return unary(Fn::kAtan, x, p); }

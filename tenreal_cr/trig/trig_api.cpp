@@ -14,46 +14,65 @@ using tenreal_cr::api::At;
 using tenreal_cr::api::arg_of;
 using tenreal_cr::api::deliver;
 using tenreal_cr::api::kOneSe;
-using tenreal_cr::api::unary;
+using tenreal_cr::Approx;
+using tenreal_cr::api::unary_fast;
 
 }  // namespace
 
 extern "C" {
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_sin(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kSameZero, At::kInvalid, [](const Arg &a) { return tenreal_cr::sin_class(a); });
+    return unary_fast(
+        x, dst, At::kSameZero, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::sin_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::sin_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cos(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kOne, At::kInvalid, [](const Arg &a) { return tenreal_cr::cos_class(a); });
+    return unary_fast(
+        x, dst, At::kOne, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::cos_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::cos_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_tan(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kSameZero, At::kInvalid, [](const Arg &a) { return tenreal_cr::tan_class(a); });
+    return unary_fast(
+        x, dst, At::kSameZero, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::tan_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::tan_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_sinpi(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kSameZero, At::kInvalid, [](const Arg &a) { return tenreal_cr::sinpi_class(a); });
+    return unary_fast(
+        x, dst, At::kSameZero, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::sinpi_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::sinpi_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_cospi(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kOne, At::kInvalid, [](const Arg &a) { return tenreal_cr::cospi_class(a); });
+    return unary_fast(
+        x, dst, At::kOne, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::cospi_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::cospi_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_tanpi(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kSameZero, At::kInvalid, [](const Arg &a) { return tenreal_cr::tanpi_class(a); });
+    return unary_fast(
+        x, dst, At::kSameZero, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::tanpi_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::tanpi_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_asin(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kSameZero, At::kInvalid, [](const Arg &a) { return tenreal_cr::asin_class(a); });
+    return unary_fast(
+        x, dst, At::kSameZero, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::asin_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::asin_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_acos(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kQuarterPi2, At::kInvalid, [](const Arg &a) { return tenreal_cr::acos_class(a); });
+    return unary_fast(
+        x, dst, At::kQuarterPi2, At::kInvalid, [](const Arg &a, Approx &r) { return tenreal_cr::acos_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::acos_class(a); });
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan(const Ext80 *x, Ext80 *dst) {
-    return unary(x, dst, At::kSameZero, At::kSignedHalfPi, [](const Arg &a) { return tenreal_cr::atan_class(a); });
+    return unary_fast(
+        x, dst, At::kSameZero, At::kSignedHalfPi, [](const Arg &a, Approx &r) { return tenreal_cr::atan_fast(a, r); },
+        [](const Arg &a) { return tenreal_cr::atan_class(a); });
 }
 
 TENREAL_CR_API void TENREAL_CALL tenreal_cr_sincos(const Ext80 *x, Ext80 *sin_dst, Ext80 *cos_dst) {
@@ -85,6 +104,17 @@ TENREAL_CR_API void TENREAL_CALL tenreal_cr_sincos(const Ext80 *x, Ext80 *sin_ds
 }
 
 TENREAL_CR_API Ext80 *TENREAL_CALL tenreal_cr_atan2(const Ext80 *y, const Ext80 *x, Ext80 *dst) {
+    // two normal operands: the fast path first
+    const uint64_t ys = tcr::sig_bits(y), xs = tcr::sig_bits(x);
+    const uint16_t yse = tcr::se_bits(y), xse = tcr::se_bits(x);
+    const uint32_t yb = yse & 0x7FFFu, xb = xse & 0x7FFFu;
+    if (yb - 1 < 0x7FFEu && xb - 1 < 0x7FFEu && (ys >> 63) && (xs >> 63)) {
+        Approx a;
+        if (tenreal_cr::atan2_fast(Arg{(yse >> 15) != 0, ys, int(yb) - tcr::kExpBias},
+                                   Arg{(xse >> 15) != 0, xs, int(xb) - tcr::kExpBias}, a) &&
+            tcr::finish(a.neg, tcr::Wide{tcr::U128{a.v.hi, a.v.lo}, static_cast<int32_t>(a.v.exp)}, a.err, dst))
+            return dst;
+    }
     const tcr::Operand oy = tcr::decode(y), ox = tcr::decode(x);
     if (tcr::is_nan_or_unsupported(oy.kind) || tcr::is_nan_or_unsupported(ox.kind))
         return tcr::deliver_nan2(y, x, dst);

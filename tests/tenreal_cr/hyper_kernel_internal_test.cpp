@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The hyperbolic functions' kernels against MPFR, each within its stated
-// bound: e^x and e^-x over the whole range of exp_pair (every table index
-// of 2^(j/64) through the arguments' spread), the small-argument series,
-// log v over every table index and exponent, log1p on both sides of its
-// 2^-9 switch, and the multiword exponential and logarithm.
+// The hyperbolic functions' own kernels against MPFR, each within its
+// stated bound: the small-argument series, log w (the tier's logarithm
+// kernel with w's own error) over the binades and exponents, log1p on both
+// sides of its 2^-9 switch, and the multiword exponential and logarithm.
 #include <gtest/gtest.h>
 
 #include "hyper/hyper_accurate.h"
@@ -15,27 +14,6 @@ namespace {
 using namespace trig_test;
 
 void arg_value(mpfr_t x, uint64_t m, int ex) { set_arg(x, Arg{false, m, ex}); }
-
-TEST(HyperKernel, ExpPairWithinBound) {
-    Gen g(31);
-    mpfr_t x, e;
-    mpfr_inits2(400, x, e, static_cast<mpfr_ptr>(nullptr));
-    for (int i = 0; i < 40000; i++) {
-        const int ex = -5 + static_cast<int>(g.bits() % 19);  // 2^-5 .. 2^14
-        uint64_t m = g.bits() | (1ull << 63);
-        if (ex == 13) m = (1ull << 63) | (m & ((1ull << 61) - 1));  // below 11400... (< 2^13 1.25)
-        Wide ep, em;
-        uint64_t eep, eem;
-        exp_pair(m, ex, ep, eep, em, eem);
-        arg_value(x, m, ex);
-        mpfr_exp(e, x, MPFR_RNDN);
-        ASSERT_LT(wide_error(ep, e), static_cast<double>(eep)) << m << " " << ex;
-        mpfr_neg(x, x, MPFR_RNDN);
-        mpfr_exp(e, x, MPFR_RNDN);
-        ASSERT_LT(wide_error(em, e), static_cast<double>(eem)) << m << " " << ex;
-    }
-    mpfr_clears(x, e, static_cast<mpfr_ptr>(nullptr));
-}
 
 TEST(HyperKernel, SmallSeriesWithinBound) {
     Gen g(32);
@@ -59,24 +37,32 @@ TEST(HyperKernel, SmallSeriesWithinBound) {
     mpfr_clears(x, e, static_cast<mpfr_ptr>(nullptr));
 }
 
-TEST(HyperKernel, LogEveryTableIndexWithinBound) {
+TEST(HyperKernel, LogWithinBound) {
+    // w in every 1/256 of a binade, exponents 0 .. 16400, with a stated error
+    // of its own (the exact value moved by up to that error)
     Gen g(33);
-    mpfr_t v, e;
-    mpfr_inits2(400, v, e, static_cast<mpfr_ptr>(nullptr));
+    mpfr_t v, e, d;
+    mpfr_inits2(400, v, e, d, static_cast<mpfr_ptr>(nullptr));
     for (unsigned i = 0; i < 256; i++)
         for (int j = 0; j < 40; j++) {
-            // f in [1 + i/256, 1 + (i+1)/256), exponents 0 .. 16400
             const uint64_t hi = (1ull << 63) | (static_cast<uint64_t>(i) << 55) | (g.bits() >> 9);
             const int exp = j < 20 ? j : static_cast<int>(g.bits() % 16400);
             const Wide w = {hi, g.bits(), exp};
-            if (exp == 0 && i == 0 && (hi >> 52) == 0x800) continue;  // v below 1 + 2^-10
+            if (exp == 0 && i < 2) continue;  // w below 1 + 2^-9 + ...
+            const uint64_t ew = j % 3 == 0 ? 0 : 1ull << (g.bits() % 40);
             uint64_t err;
-            const Wide l = log_wide(w, 0, err);
+            const Wide l = log_of(w, ew, err);
+            // the exact argument: w plus up to ew units, either way
             set_wide(v, w);
+            mpfr_set_ui(d, static_cast<unsigned long>(ew >> 1), MPFR_RNDN);
+            mpfr_mul_2ui(d, d, 1, MPFR_RNDN);
+            mpfr_mul_2si(d, d, exp - 127, MPFR_RNDN);
+            if (j & 1) mpfr_add(v, v, d, MPFR_RNDN);
+            else mpfr_sub(v, v, d, MPFR_RNDN);
             mpfr_log(e, v, MPFR_RNDN);
             ASSERT_LT(wide_error(l, e), static_cast<double>(err)) << i << " " << exp;
         }
-    mpfr_clears(v, e, static_cast<mpfr_ptr>(nullptr));
+    mpfr_clears(v, e, d, static_cast<mpfr_ptr>(nullptr));
 }
 
 TEST(HyperKernel, Log1pWithinBound) {

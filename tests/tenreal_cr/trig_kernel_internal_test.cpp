@@ -76,6 +76,41 @@ TEST(TrigKernel, FastReductionWorstCases) {
     }
 }
 
+TEST(TrigKernel, FastReductionNearMultiplesBelow2048) {
+    // the binary80 numbers nearest n pi/2 for every n up to 1303 (|x| < 2^11,
+    // the one-product reduction), with their neighbours, and every exponent
+    // boundary of that path
+    mpfr_t v, t;
+    mpfr_inits2(400, v, t, static_cast<mpfr_ptr>(nullptr));
+    for (long n = 1; n <= 1303; n++) {
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_mul_si(v, v, n, MPFR_RNDN);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+        const long e = mpfr_get_exp(v);  // v in [2^(e-1), 2^e)
+        mpfr_mul_2si(t, v, 64 - e, MPFR_RNDN);
+        mpfr_rint(t, t, MPFR_RNDN);
+        // the 64-bit significand in two halves (unsigned long is 32 bits on i686)
+        mpfr_t h;
+        mpfr_init2(h, 400);
+        mpfr_div_2ui(h, t, 32, MPFR_RNDN);
+        mpfr_floor(h, h);
+        const uint64_t hi = mpfr_get_ui(h, MPFR_RNDN);
+        mpfr_mul_2ui(h, h, 32, MPFR_RNDN);
+        mpfr_sub(h, t, h, MPFR_RNDN);
+        const uint64_t mm = (hi << 32) | mpfr_get_ui(h, MPFR_RNDN);
+        mpfr_clear(h);
+        for (uint64_t d : {0ull, 1ull, ~0ull}) {
+            const uint64_t mv = mm + d;
+            if (!(mv >> 63)) continue;
+            check_fast_reduction({false, mv, static_cast<int>(e - 1)});
+        }
+    }
+    mpfr_clears(v, t, static_cast<mpfr_ptr>(nullptr));
+    Gen g(7);
+    for (int ex = -2; ex <= 12; ex++)
+        for (uint64_t m : {1ull << 63, ~0ull, g.bits() | (1ull << 63)}) check_fast_reduction({false, m, ex});
+}
+
 TEST(TrigKernel, AccurateReduction) {
     Gen g(3);
     std::vector<Arg> args = worst_reductions();
@@ -126,7 +161,7 @@ TEST(TrigKernel, SinCosFastEveryTableIndex) {
             if (j >= 2) yf = add(yf, U128{g.bits() >> (8 + (j % 50)), g.bits()});
             if (i == 128 && j != 0) yf = sub(U128{1ull << 63, 0}, U128{g.bits() >> 10, g.bits()});
             const int z = clz128(yf);
-            Reduced r{0, false, z, shl(yf, z)};
+            Reduced r{0, false, z, lshift(yf, z)};
             check_sincos_fast(r);
         }
     // the small branch: k = 8 .. 200
@@ -170,6 +205,10 @@ TEST(TrigKernel, ReciprocalAndRoot) {
     for (int i = 0; i < 30000; i++) {
         U128 D = {g.bits() | (1ull << 63), g.bits()};
         if (i < 3) D = i == 0 ? U128{1ull << 63, 0} : i == 1 ? U128{~0ull, ~0ull} : U128{(1ull << 63) | 1, 0};
+        // next to the ends of the root's range (its estimate capped there)
+        if (i % 7 == 3) D = {~(g.bits() >> (g.bits() % 64)), g.bits()};
+        if (i % 7 == 4) D = {(1ull << 63) | (g.bits() >> (1 + g.bits() % 63)), g.bits()};
+        D.hi |= 1ull << 63;
         const U128 R = recip(D);
         set_wide(d, Wide{D.hi, D.lo, -1});
         mpfr_ui_div(e, 1, d, MPFR_RNDN);
@@ -190,6 +229,32 @@ TEST(TrigKernel, ReciprocalAndRoot) {
         EXPECT_LT(wide_error(s, e), static_cast<double>(es)) << D.hi;
     }
     mpfr_clears(d, e, static_cast<mpfr_ptr>(nullptr));
+}
+
+TEST(TrigKernel, ReciprocalRootStartEveryInterval) {
+    // rsqrt64 within 2^-58.8 relative on every 1/64 interval of [1/4, 1):
+    // both ends, the midpoint and its neighbours, random points
+    Gen g(11);
+    mpfr_t f, e;
+    mpfr_inits2(200, f, e, static_cast<mpfr_ptr>(nullptr));
+    for (uint64_t j = 16; j < 64; j++)
+        for (int k = 0; k < 60; k++) {
+            const uint64_t base = j << 58;
+            uint64_t top = base | (g.bits() >> 6);
+            if (k == 0) top = base;
+            if (k == 1) top = base + (1ull << 58) - 1;
+            if (k == 2 || k == 3 || k == 4) top = base + (1ull << 57) + static_cast<uint64_t>(k - 3);
+            const uint64_t r = rsqrt64(top);
+            set_u64(f, top);
+            mpfr_mul_2si(f, f, -64, MPFR_RNDN);
+            mpfr_sqrt(f, f, MPFR_RNDN);  // sqrt(f)
+            set_u64(e, r);
+            mpfr_mul_2si(e, e, -62, MPFR_RNDN);
+            mpfr_mul(e, e, f, MPFR_RNDN);  // r sqrt(f) ~ 1
+            mpfr_sub_ui(e, e, 1, MPFR_RNDN);
+            EXPECT_LT(std::fabs(mpfr_get_d(e, MPFR_RNDN)), std::ldexp(1.0, -58) / std::pow(2.0, 0.8)) << top;
+        }
+    mpfr_clears(f, e, static_cast<mpfr_ptr>(nullptr));
 }
 
 TEST(TrigKernel, MultiwordReciprocalAndRoot) {
@@ -237,7 +302,7 @@ TEST(TrigKernel, AtanFastEveryTableIndex) {
             const U128 d = {g.bits() >> (9 + j % 40), g.bits()};
             zf = (j & 1) || i == 256 ? sub(zf, d) : add(zf, d);
             const int z = clz128(zf);
-            const U128 n = shl(zf, z);
+            const U128 n = lshift(zf, z);
             check_atan_fast(Wide{n.hi, n.lo, -1 - z});
         }
     check_atan_fast(Wide{1ull << 63, 0, 0});  // 1
